@@ -1,0 +1,176 @@
+#include "console/console.h"
+
+#include "console/platform.h"
+
+#include <algorithm>
+
+ConsoleState Console;
+
+void ResetConsole() { Console = ConsoleState{}; }
+
+void SetTextMode(int mode) {
+    if (mode == TEXT_MODE_80X50 && Console.textMode != TEXT_MODE_80X50) {
+        Console.startupMode = Console.textMode;
+        PlatformEnterTextMode();
+        Console.dirty = true;
+    } else if (mode != TEXT_MODE_80X50 && Console.textMode == TEXT_MODE_80X50) {
+        PlatformLeaveTextMode();
+    }
+    Console.textMode = mode;
+}
+
+void HideCursor() {
+    if (!Console.cursorHidden) Console.cursorShapeSaved = true;
+    Console.cursorHidden = true;
+    PlatformShowCursor(false);
+}
+
+void RestoreCursor() {
+    if (Console.cursorHidden && Console.cursorShapeSaved) {
+        Console.cursorHidden = false;
+        PlatformShowCursor(true);
+    }
+}
+
+void SetTextColor(int c) {
+    uint8_t attr = Console.textAttr & 0x70;
+    attr |= static_cast<uint8_t>(c & 15);
+    if (c > 15) attr |= 0x80;
+    Console.textAttr = attr;
+}
+
+void SetTextBackground(int c) {
+    Console.textAttr = static_cast<uint8_t>((Console.textAttr & 0x8F) | ((c & 7) << 4));
+}
+
+void GotoXY(int x, int y) {
+    // Like the classic text console: a position outside the window is ignored.
+    if (x < 1 || y < 1 || x > Console.windowX2 - Console.windowX1 + 1 ||
+        y > Console.windowY2 - Console.windowY1 + 1)
+        return;
+    Console.cursorX = x;
+    Console.cursorY = y;
+}
+
+static void PutGlyph(uint8_t glyph) {
+    int width = Console.windowX2 - Console.windowX1 + 1;
+    int height = Console.windowY2 - Console.windowY1 + 1;
+    if (Console.cursorY > height) return; // past the bottom of the window: nothing scrolls
+    int sx = Console.windowX1 + Console.cursorX - 1;
+    int sy = Console.windowY1 + Console.cursorY - 1;
+    CellAt(sx, sy) = ScreenCell{glyph, Console.textAttr};
+    Console.dirty = true;
+    ++Console.cellWrites;
+    if (++Console.cursorX > width) {
+        Console.cursorX = 1;
+        ++Console.cursorY;
+    }
+}
+
+void Write(std::string_view text) {
+    for (char c : text) PutGlyph(static_cast<uint8_t>(c));
+}
+
+void Write(char c) { PutGlyph(static_cast<uint8_t>(c)); }
+
+void WriteInt(long value, int width) {
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
+    Write(digits);
+}
+
+void WriteXY(int x, int y, std::string_view text) {
+    GotoXY(x, y);
+    Write(text);
+}
+
+void ClearScreen() {
+    for (int y = Console.windowY1; y <= Console.windowY2; ++y)
+        for (int x = Console.windowX1; x <= Console.windowX2; ++x)
+            CellAt(x, y) = ScreenCell{' ', Console.textAttr};
+    Console.dirty = true;
+    Console.cursorX = 1;
+    Console.cursorY = 1;
+}
+
+void SetWindow(int x1, int y1, int x2, int y2) {
+    x1 = std::clamp(x1, 1, SCREEN_WIDTH);
+    x2 = std::clamp(x2, x1, SCREEN_WIDTH);
+    y1 = std::clamp(y1, 1, SCREEN_HEIGHT);
+    y2 = std::clamp(y2, y1, SCREEN_HEIGHT);
+    Console.windowX1 = x1;
+    Console.windowY1 = y1;
+    Console.windowX2 = x2;
+    Console.windowY2 = y2;
+    Console.cursorX = 1;
+    Console.cursorY = 1;
+}
+
+void ClearBox(int x1, int y1, int x2, int y2) {
+    SetWindow(x1, y1, x2, y2);
+    SetTextBackground(0);
+    ClearScreen();
+    SetWindow(1, 1, SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+static void FlushIfDirty() {
+    if (!Console.dirty) return;
+    PlatformFlush();
+    Console.dirty = false;
+}
+
+bool KeyPressed() {
+    FlushIfDirty();
+    return Console.pendingScan >= 0 || PlatformKeyPressed();
+}
+
+uint8_t ReadKey() {
+    FlushIfDirty();
+    if (Console.pendingScan >= 0) {
+        auto scan = static_cast<uint8_t>(Console.pendingScan);
+        Console.pendingScan = -1;
+        return scan;
+    }
+    int key = PlatformReadKey();
+    if (key >= PLATFORM_EXTENDED) {
+        Console.pendingScan = (key - PLATFORM_EXTENDED) & 0xFF;
+        return 0;
+    }
+    return static_cast<uint8_t>(key);
+}
+
+bool KeyDown(int virtualKey) { return PlatformKeyDown(virtualKey); }
+
+void Delay(int ms) {
+    FlushIfDirty();
+    if (ms > 0) PlatformDelay(ms);
+}
+
+int Random(int n) { return n <= 0 ? 0 : PlatformRandom(n); }
+
+void Randomize() { PlatformSeedRandom(); }
+
+uint64_t Milliseconds() { return PlatformMilliseconds(); }
+
+void Today(int& day, int& month, int& year) { PlatformToday(day, month, year); }
+
+std::string ScreenText(int x, int y, int length) {
+    std::string bytes;
+    for (int i = 0; i < length && x + i <= SCREEN_WIDTH; ++i)
+        bytes.push_back(static_cast<char>(CellAt(x + i, y).glyph));
+    return Cp437ToUtf8(bytes);
+}
+
+uint8_t ScreenGlyph(int x, int y) { return CellAt(x, y).glyph; }
+
+uint8_t ScreenAttr(int x, int y) { return CellAt(x, y).attr; }
+
+std::string ScreenDump() {
+    std::string out;
+    for (int y = 1; y <= SCREEN_HEIGHT; ++y) {
+        out += ScreenText(1, y, SCREEN_WIDTH);
+        out += '\n';
+    }
+    return out;
+}

@@ -1,0 +1,113 @@
+// The console layer: an 80 by 50 screen of code page 437 glyphs and colour attributes, a current
+// colour, a cursor and window, key polling with extended keys, and millisecond waits. Every screen
+// draws and reads through these routines; the in-memory screen below is the truth of what is shown,
+// and the platform (terminal or memory, chosen at link time) only makes it visible.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int SCREEN_WIDTH = 80;
+constexpr int SCREEN_HEIGHT = 50;
+
+// Text mode numbers: 80 columns by 50 rows in colour, and the ordinary mode a terminal starts in.
+constexpr int TEXT_MODE_80X50 = 259;
+constexpr int TEXT_MODE_STARTUP = 3;
+
+// Key codes compared against by the screens. Extended keys arrive as 0 followed by the scan code.
+constexpr uint8_t KEY_BACKSPACE = 8;
+constexpr uint8_t KEY_TAB = 9;
+constexpr uint8_t KEY_ENTER = 13;
+constexpr uint8_t KEY_ESC = 27;
+constexpr uint8_t KEY_SPACE = 32;
+constexpr uint8_t SCAN_UP = 72;
+constexpr uint8_t SCAN_DOWN = 80;
+constexpr uint8_t SCAN_LEFT = 75;
+constexpr uint8_t SCAN_RIGHT = 77;
+constexpr uint8_t SCAN_F1 = 59; // F1 to F6 are 59 to 64
+constexpr uint8_t SCAN_F6 = 64;
+
+// Virtual key codes for KeyDown.
+constexpr int VK_SHIFT = 16;
+constexpr int VK_CONTROL = 17;
+constexpr int VK_ALT = 18;
+
+// A few code page 437 glyphs that many screens draw.
+constexpr uint8_t GLYPH_HEART = 3;
+constexpr uint8_t GLYPH_DIAMOND = 4;
+constexpr uint8_t GLYPH_SUN = 15;
+constexpr uint8_t GLYPH_ARROW_UP = 24;
+constexpr uint8_t GLYPH_ARROW_DOWN = 25;
+constexpr uint8_t GLYPH_BLOCK = 219;
+constexpr uint8_t GLYPH_MIDDLE_DOT = 250;
+
+struct ScreenCell {
+    uint8_t glyph = ' ';
+    uint8_t attr = 7;
+    bool operator==(const ScreenCell&) const = default;
+};
+
+struct ConsoleState {
+    std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT> cells{};
+    uint8_t textAttr = 7; // light grey on black
+    // The current window, inclusive, in screen coordinates; the cursor is relative to it.
+    int windowX1 = 1, windowY1 = 1, windowX2 = SCREEN_WIDTH, windowY2 = SCREEN_HEIGHT;
+    int cursorX = 1, cursorY = 1;
+    int textMode = TEXT_MODE_STARTUP;
+    int startupMode = TEXT_MODE_STARTUP;
+    bool cursorHidden = false;
+    bool cursorShapeSaved = false;
+    // A write since the last flush: the platform has something to show.
+    bool dirty = false;
+    // Cells written since start (a write that leaves a cell as it was counts too); for measuring.
+    uint64_t cellWrites = 0;
+    // The scan code of an extended key whose 0 byte ReadKey has already returned.
+    int pendingScan = -1;
+};
+
+extern ConsoleState Console;
+
+// Back to a blank screen, light grey on black, full window; for tests and the simulator.
+void ResetConsole();
+
+inline ScreenCell& CellAt(int x, int y) { return Console.cells[(y - 1) * SCREEN_WIDTH + (x - 1)]; }
+
+void SetTextMode(int mode);
+void HideCursor();
+void RestoreCursor();
+void SetTextColor(int c);
+void SetTextBackground(int c);
+void GotoXY(int x, int y);
+// Text is code page 437 bytes; see Cp() for writing literals typed in UTF-8.
+void Write(std::string_view text);
+void Write(char c);
+void WriteInt(long value, int width = 0);
+void WriteXY(int x, int y, std::string_view text);
+void ClearScreen();
+void SetWindow(int x1, int y1, int x2, int y2);
+void ClearBox(int x1, int y1, int x2, int y2);
+bool KeyPressed();
+uint8_t ReadKey();
+bool KeyDown(int virtualKey);
+void Delay(int ms);
+// 0 to n-1; 0 when n is 0 or less.
+int Random(int n);
+void Randomize();
+// Milliseconds of a monotonic clock (virtual on the memory platform).
+uint64_t Milliseconds();
+// Today's local date: day 1-31, month 1-12, year with century.
+void Today(int& day, int& month, int& year);
+
+// Code page 437: the Unicode character of each byte, and literal texts typed in UTF-8 turned into
+// code page 437 bytes (characters without a code page 437 form become '?').
+extern const std::array<char32_t, 256> CP437_UNICODE;
+std::string Cp(std::string_view utf8);
+std::string Cp437ToUtf8(std::string_view cp437);
+
+// The screen as the player sees it, for tests and diagnostics: text in UTF-8, one row a line.
+std::string ScreenText(int x, int y, int length);
+uint8_t ScreenGlyph(int x, int y);
+uint8_t ScreenAttr(int x, int y);
+std::string ScreenDump();

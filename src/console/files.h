@@ -1,0 +1,42 @@
+// Whole-file reading and writing with the result codes of the classic file layer, which the
+// file-error box shows (2 not found, 3 path not found, 5 access denied, 100 read error, 101 write
+// error, ...). Files are opened, read or written whole and closed within one call.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int IO_OK = 0;
+constexpr int IO_FILE_NOT_FOUND = 2;
+constexpr int IO_PATH_NOT_FOUND = 3;
+constexpr int IO_TOO_MANY_OPEN_FILES = 4;
+constexpr int IO_ACCESS_DENIED = 5;
+constexpr int IO_READ_ERROR = 100;
+constexpr int IO_WRITE_ERROR = 101;
+
+int IoCodeFromErrno(int error);
+
+// True when the named file can be opened for reading and the name is not empty.
+bool FileExists(std::string_view name);
+bool DirectoryExists(std::string_view name);
+
+// The whole file into data; IO_OK or a result code (data is then empty).
+int ReadWholeFile(std::string_view name, std::string& data);
+
+// Replaces the file with data. The new content is written completely to a fresh file beside it
+// and then renamed over the old one, so an interrupted save leaves the old file or the new one,
+// never a truncated one; a symbolic link planted under either name is never followed.
+int WriteWholeFile(std::string_view name, std::string_view data);
+
+// IO_OK, or a result code; erasing a file that is not there is IO_FILE_NOT_FOUND.
+int EraseFile(std::string_view name);
+
+// The path of the file called name in dir (dir "" is the working directory), whatever the letter
+// case of the file's name on disk; "" when there is none. An exact match wins.
+std::string FindFileAnyCase(std::string_view dir, std::string_view name);
+
+// The names of the ordinary, visible files in dir whose extension is ext in any letter case
+// (ext given with its dot, e.g. ".LVL"); unsorted, at most limit names.
+std::vector<std::string> ListFilesWithExtension(std::string_view dir, std::string_view ext,
+                                                size_t limit);

@@ -1,0 +1,107 @@
+#include "console/memory_platform.h"
+
+#include "console/console.h"
+#include "console/platform.h"
+
+MemoryPlatformState MemoryPlatform;
+
+void ResetMemoryPlatform(uint32_t seed) {
+    MemoryPlatform = MemoryPlatformState{};
+    MemoryPlatform.generator.seed(seed);
+    ResetConsole();
+}
+
+static uint64_t LastScriptedTime() {
+    return MemoryPlatform.keys.empty() ? MemoryPlatform.nowMs : MemoryPlatform.keys.back().atMs;
+}
+
+void PushKeyAt(uint64_t atMs, int key) {
+    // Keys stay in the order they were pushed, so a key is never due before an earlier one.
+    MemoryPlatform.keys.push_back({std::max(atMs, LastScriptedTime()), key});
+}
+
+void PushKey(int key) { PushKeyAt(0, key & 0xFF); }
+
+void PushKeys(std::string_view cp) {
+    for (char c : cp) PushKey(static_cast<uint8_t>(c));
+}
+
+void PushExtended(int scan) { PushKeyAt(0, PLATFORM_EXTENDED + scan); }
+
+void PushExtendedAt(uint64_t atMs, int scan) { PushKeyAt(atMs, PLATFORM_EXTENDED + scan); }
+
+void PushRandom(std::initializer_list<int> values) {
+    MemoryPlatform.randomScript.insert(MemoryPlatform.randomScript.end(), values);
+}
+
+void PlatformEnterTextMode() { MemoryPlatform.inTextMode = true; }
+void PlatformLeaveTextMode() { MemoryPlatform.inTextMode = false; }
+void PlatformShowCursor(bool visible) { MemoryPlatform.cursorVisible = visible; }
+void PlatformFlush() { ++MemoryPlatform.flushes; }
+
+static bool FeedKey(bool blocking) {
+    auto& p = MemoryPlatform;
+    int key = 0;
+    if (!p.keyFeeder || !p.keyFeeder(key, blocking, p.nowMs - p.lastKeyMs)) return false;
+    MemoryPlatform.keys.push_back({MemoryPlatform.nowMs, key});
+    return true;
+}
+
+[[noreturn]] static void ScriptDry(const char* what) {
+    throw KeyScriptDry(std::string("key script ran dry: ") + what + " at virtual time " +
+                       std::to_string(MemoryPlatform.nowMs) + " ms; the screen:\n" + ScreenDump());
+}
+
+bool PlatformKeyPressed() {
+    auto& p = MemoryPlatform;
+    if (!p.keys.empty()) {
+        p.spins = 0;
+        return p.keys.front().atMs <= p.nowMs;
+    }
+    if (FeedKey(false)) return true;
+    if (p.nowMs - p.lastKeyMs > p.idleLimitMs) ScriptDry("a screen kept polling for a key");
+    if (++p.spins > p.spinLimit) ScriptDry("a screen polled for a key without waiting");
+    return false;
+}
+
+int PlatformReadKey() {
+    auto& p = MemoryPlatform;
+    if (p.keys.empty() && !FeedKey(true)) ScriptDry("a screen waits for a key");
+    ScriptedKey next = p.keys.front();
+    p.keys.pop_front();
+    if (next.atMs > p.nowMs) p.nowMs = next.atMs; // blocking until it is typed
+    p.lastKeyMs = p.nowMs;
+    p.spins = 0;
+    return next.key;
+}
+
+bool PlatformKeyDown(int virtualKey) { return virtualKey == 16 && MemoryPlatform.shiftDown; }
+
+void PlatformDelay(int ms) {
+    MemoryPlatform.nowMs += static_cast<uint64_t>(ms);
+    ++MemoryPlatform.delays;
+    MemoryPlatform.spins = 0;
+}
+
+void PlatformSeedRandom() {}
+
+int PlatformRandom(int n) {
+    auto& p = MemoryPlatform;
+    if (!p.randomScript.empty()) {
+        int v = p.randomScript.front();
+        p.randomScript.pop_front();
+        if (v < 0 || v >= n)
+            throw std::logic_error("scripted Random value " + std::to_string(v) +
+                                   " is outside 0.." + std::to_string(n - 1));
+        return v;
+    }
+    return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(p.generator));
+}
+
+uint64_t PlatformMilliseconds() { return MemoryPlatform.nowMs; }
+
+void PlatformToday(int& day, int& month, int& year) {
+    day = MemoryPlatform.day;
+    month = MemoryPlatform.month;
+    year = MemoryPlatform.year;
+}

@@ -1,0 +1,60 @@
+// The memory platform: the console with no terminal behind it, for the tests and the headless
+// simulator. Time is virtual (Delay returns at once and moves the clock on), key strokes are
+// scripted in advance, optionally for a virtual time, and Random is seedable and scriptable.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Thrown when a screen waits for a key that the script will never deliver, so a test fails at
+// once instead of hanging.
+struct KeyScriptDry : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct ScriptedKey {
+    uint64_t atMs; // the key is waiting from this virtual time on
+    int key;       // 0-255, or PLATFORM_EXTENDED + scan
+};
+
+struct MemoryPlatformState {
+    uint64_t nowMs = 0;
+    std::deque<ScriptedKey> keys;
+    // Values the next Random calls return, in order, before the seeded generator takes over.
+    std::deque<int> randomScript;
+    std::mt19937 generator{1};
+    bool shiftDown = false;
+    int day = 18, month = 12, year = 2026;
+    bool inTextMode = false;
+    bool cursorVisible = true;
+    // With the script empty, a screen may poll for this much virtual time before the wait counts
+    // as a hang; and this many polls without the clock moving count as a hang too.
+    uint64_t idleLimitMs = 10 * 60 * 1000;
+    uint64_t spinLimit = 1'000'000;
+    // When set, asked for a key whenever the script has none (the simulator presses SPACE this
+    // way): blocking is true inside ReadKey, false when a screen only polls; idleMs is the virtual
+    // time since the last key was read. Returns false to give no key.
+    std::function<bool(int& key, bool blocking, uint64_t idleMs)> keyFeeder;
+    // Counters for tests and benchmarks.
+    uint64_t flushes = 0;
+    uint64_t delays = 0;
+    uint64_t lastKeyMs = 0;
+    uint64_t spins = 0;
+};
+
+extern MemoryPlatformState MemoryPlatform;
+
+// A clean platform and a blank console, the generator seeded with seed.
+void ResetMemoryPlatform(uint32_t seed = 1);
+
+void PushKey(int key);              // one byte key stroke (character code)
+void PushKeys(std::string_view cp); // a key stroke for each byte
+void PushExtended(int scan);        // an extended key: ReadKey gives 0, then scan
+void PushKeyAt(uint64_t atMs, int key);
+void PushExtendedAt(uint64_t atMs, int scan);
+void PushRandom(std::initializer_list<int> values);

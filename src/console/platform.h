@@ -1,0 +1,25 @@
+// What a platform provides to the console layer. Exactly one platform is linked into a program:
+// terminal_platform.cpp for the game, memory_platform.cpp for the tests and the simulator. These are
+// the only routines that touch the terminal, the keyboard or the clock.
+#pragma once
+
+#include <cstdint>
+
+// An extended key from PlatformReadKey: PLATFORM_EXTENDED + scan code.
+constexpr int PLATFORM_EXTENDED = 256;
+
+// Take the terminal for the 80 by 50 colour screen, and give it back as it was.
+void PlatformEnterTextMode();
+void PlatformLeaveTextMode();
+void PlatformShowCursor(bool visible);
+// Make Console.cells visible (only what changed since the last flush needs sending).
+void PlatformFlush();
+bool PlatformKeyPressed();
+// Blocks until a key stroke: 0-255 for an ordinary key, PLATFORM_EXTENDED + scan for extended ones.
+int PlatformReadKey();
+bool PlatformKeyDown(int virtualKey);
+void PlatformDelay(int ms);
+void PlatformSeedRandom();
+int PlatformRandom(int n);
+uint64_t PlatformMilliseconds();
+void PlatformToday(int& day, int& month, int& year);

@@ -1,0 +1,205 @@
+#include "console/files.h"
+#include "harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using ConsoleTest = ScreenTest;
+
+TEST_F(ConsoleTest, TextColourAndBackgroundFoldIntoTheAttribute) {
+    struct Case {
+        int colour, background;
+        uint8_t attr;
+    } cases[] = {
+        {14, 0, 0x0E}, {16 + 4, 0, 0x84}, {15, 9, 0x1F}, {31, 1, 0x9F}, {7, 7, 0x77},
+    };
+    for (auto c : cases) {
+        SetTextColor(c.colour);
+        SetTextBackground(c.background);
+        EXPECT_EQ(Console.textAttr, c.attr) << c.colour << " on " << c.background;
+    }
+    // Colour back to a plain one clears the blink bit.
+    SetTextColor(16 + 2);
+    SetTextColor(2);
+    EXPECT_EQ(Console.textAttr & 0x80, 0);
+}
+
+TEST_F(ConsoleTest, WriteXYPutsGlyphsAndColourAndWrapsAtTheRowEnd) {
+    SetTextColor(11);
+    SetTextBackground(1);
+    WriteXY(78, 3, "ABCD");
+    EXPECT_EQ(Text(78, 3, 3), "ABC");
+    EXPECT_EQ(Text(1, 4, 2), "D ");
+    EXPECT_EQ(Attr(1, 4), 0x1B);
+    EXPECT_EQ(Attr(2, 4), 0x07);
+    WriteXY(29, 42, Cp("Use '↑' and '↓' to select"));
+    EXPECT_EQ(ScreenGlyph(34, 42), 24);
+    EXPECT_EQ(Text(29, 42, 25), "Use '↑' and '↓' to select");
+}
+
+TEST_F(ConsoleTest, WritingTheLastCellDoesNotScroll) {
+    WriteXY(1, 1, "top");
+    WriteXY(80, 50, "XY");
+    EXPECT_EQ(Text(80, 50, 1), "X");
+    EXPECT_EQ(Text(1, 1, 3), "top");
+}
+
+TEST_F(ConsoleTest, IntegersAreRightAlignedInTheirField) {
+    GotoXY(10, 10);
+    WriteInt(-5, 5);
+    WriteInt(123);
+    EXPECT_EQ(Text(10, 10, 8), "   -5123");
+}
+
+TEST_F(ConsoleTest, ClearBoxBlanksExactlyTheRectangleAndRestoresTheWindow) {
+    SetTextColor(14);
+    SetTextBackground(4);
+    for (int y = 1; y <= SCREEN_HEIGHT; ++y) WriteXY(1, y, std::string(80, '#'));
+    ClearBox(30, 19, 50, 25);
+    for (int y = 18; y <= 26; ++y)
+        for (int x = 29; x <= 51; ++x) {
+            bool inside = x >= 30 && x <= 50 && y >= 19 && y <= 25;
+            EXPECT_EQ(Text(x, y, 1), inside ? " " : "#") << x << "," << y;
+            EXPECT_EQ(Attr(x, y), inside ? 0x0E : 0x4E) << x << "," << y;
+        }
+    WriteXY(1, 1, "ok");
+    EXPECT_EQ(Text(1, 1, 2), "ok");
+}
+
+TEST_F(ConsoleTest, WindowedClearAndCursorAreRelativeToTheWindow) {
+    SetWindow(10, 5, 20, 8);
+    SetTextBackground(2);
+    ClearScreen();
+    Write("hello");
+    GotoXY(11, 1); // the last column of the 11-wide window
+    Write("Z");
+    GotoXY(12, 1); // outside: ignored, the cursor stays
+    Write("!");
+    SetWindow(1, 1, 80, 50);
+    EXPECT_EQ(Text(10, 5, 5), "hello");
+    EXPECT_EQ(Text(20, 5, 1), "Z");
+    EXPECT_EQ(Text(10, 6, 1), "!");
+    EXPECT_EQ(Bg(20, 8), 2);
+    EXPECT_EQ(Bg(21, 8), 0);
+}
+
+TEST_F(ConsoleTest, ExtendedKeysArriveAsZeroThenScanCodeWithoutLosingLaterKeys) {
+    PushExtended(SCAN_UP);
+    PushKey('a');
+    PushExtended(SCAN_F1);
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKey(), SCAN_UP);
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(ReadKey(), SCAN_F1);
+    EXPECT_FALSE(KeyPressed());
+}
+
+TEST_F(ConsoleTest, DelayAdvancesVirtualTimeAndTimedKeysWaitForIt) {
+    Delay(0);
+    EXPECT_EQ(Now(), 0u);
+    PushKeyAt(100, 'x');
+    Delay(60);
+    EXPECT_FALSE(KeyPressed());
+    Delay(40);
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKey(), 'x');
+    // A blocking read jumps the clock to a key typed later.
+    PushKeyAt(500, 'y');
+    EXPECT_EQ(ReadKey(), 'y');
+    EXPECT_EQ(Now(), 500u);
+}
+
+TEST_F(ConsoleTest, AScriptThatRunsDryFailsInsteadOfHanging) {
+    EXPECT_THROW(ReadKey(), KeyScriptDry);
+    // A screen polling KeyPressed with waits in between is caught once virtual time runs long.
+    EXPECT_THROW(
+        {
+            while (!KeyPressed()) Delay(20);
+        },
+        KeyScriptDry);
+    // And one polling without any wait at all is caught too.
+    ResetMemoryPlatform(1);
+    EXPECT_THROW(
+        {
+            while (!KeyPressed()) {
+            }
+        },
+        KeyScriptDry);
+}
+
+TEST_F(ConsoleTest, RandomIsSeedableAndScriptable) {
+    ResetMemoryPlatform(7);
+    int first[5];
+    for (int& v : first) v = Random(1000);
+    ResetMemoryPlatform(7);
+    for (int v : first) EXPECT_EQ(Random(1000), v);
+    PushRandom({3, 0});
+    EXPECT_EQ(Random(5), 3);
+    EXPECT_EQ(Random(5), 0);
+    EXPECT_EQ(Random(0), 0);
+    PushRandom({9});
+    EXPECT_THROW(Random(5), std::logic_error);
+}
+
+TEST_F(ConsoleTest, FlushHappensBeforeWaitsOnlyWhenSomethingChanged) {
+    Delay(10);
+    EXPECT_EQ(MemoryPlatform.flushes, 0u);
+    WriteXY(1, 1, "a");
+    Delay(10);
+    KeyPressed();
+    EXPECT_EQ(MemoryPlatform.flushes, 1u);
+}
+
+TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
+    for (int b = 1; b < 256; ++b) {
+        std::string one(1, static_cast<char>(b));
+        if (b == 255) continue; // drawn as a no-break space, which maps back to itself
+        EXPECT_EQ(Cp(Cp437ToUtf8(one)), one) << b;
+    }
+    EXPECT_EQ(Cp("═║╔╗╚╝╦╩╣─│┌┐└┘├┤█·☼"),
+              "\xCD\xBA\xC9\xBB\xC8\xBC\xCB\xCA\xB9\xC4\xB3\xDA\xBF\xC0\xD9\xC3\xB4\xDB\xFA\x0F");
+}
+
+class FilesTest : public FileTest {};
+
+TEST_F(FilesTest, WholeFilesAreReadAndReplacedWithoutFollowingLinks) {
+    std::string data;
+    EXPECT_EQ(ReadWholeFile("KS3.OPT", data), IO_FILE_NOT_FOUND);
+    EXPECT_EQ(WriteWholeFile("KS3.OPT", std::string("a\r\nb\x1A", 5)), IO_OK);
+    EXPECT_EQ(ReadWholeFile("KS3.OPT", data), IO_OK);
+    EXPECT_EQ(data, std::string("a\r\nb\x1A", 5));
+    // A link planted under the name is replaced, not written through.
+    PutFile("victim", "keep");
+    ASSERT_EQ(symlink("victim", "KS3.TMP"), 0);
+    EXPECT_EQ(WriteWholeFile("KS3.TMP", "new"), IO_OK);
+    EXPECT_EQ(GetFile("victim"), "keep");
+    EXPECT_EQ(GetFile("KS3.TMP"), "new");
+    // A directory in the way reports access denied and leaves the directory alone.
+    ASSERT_EQ(mkdir("KS3.HIS", 0755), 0);
+    EXPECT_NE(WriteWholeFile("KS3.HIS", "x"), IO_OK);
+    EXPECT_EQ(ReadWholeFile("KS3.HIS", data), IO_ACCESS_DENIED);
+    EXPECT_FALSE(FileExists("KS3.HIS"));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_TRUE(FileExists("KS3.OPT"));
+    EXPECT_EQ(EraseFile("KS3.OPT"), IO_OK);
+    EXPECT_EQ(EraseFile("KS3.OPT"), IO_FILE_NOT_FOUND);
+}
+
+TEST_F(FilesTest, FilesAreFoundAndListedInAnyLetterCase) {
+    ASSERT_EQ(mkdir("LEVELS", 0755), 0);
+    PutFile("LEVELS/beta.lvl", "b");
+    PutFile("LEVELS/ALPHA.LVL", "a");
+    PutFile("LEVELS/gamma.Lvl", "g");
+    PutFile("LEVELS/notes.txt", "n");
+    ASSERT_EQ(mkdir("LEVELS/X.LVL", 0755), 0);
+    EXPECT_EQ(FindFileAnyCase("LEVELS", "BETA.LVL"), "LEVELS/beta.lvl");
+    EXPECT_EQ(FindFileAnyCase("LEVELS", "X.LVL"), "");
+    EXPECT_EQ(FindFileAnyCase("", "LEVELS"), "");
+    auto names = ListFilesWithExtension("LEVELS", ".LVL", 1000);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ALPHA.LVL", "beta.lvl", "gamma.Lvl"}));
+    EXPECT_EQ(ListFilesWithExtension("LEVELS", ".LVL", 2).size(), 2u);
+}
