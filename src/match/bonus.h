@@ -1,0 +1,41 @@
+// The bonus: exactly one lies in the arena during a level. PlaceBonus chooses its kind and cell,
+// DrawBonus and AnimateBonus draw it, TakeBonus applies it to the worm that ate it.
+#pragma once
+
+#include <cstdint>
+
+// Points of a match.
+constexpr int POINTS_NORMAL_BONUS = 10;
+constexpr int POINTS_OWN_PLAYER_BONUS = 40;
+constexpr int POINTS_OTHER_PLAYER_BONUS = 10;
+constexpr int POINTS_GOAL_FIRST = 25;       // two-player score match, level goal reached first
+constexpr int POINTS_OPPONENT_CRASHED = 50; // two-player score match
+constexpr int POINTS_OPPONENT_DIED = 75;    // two-player score match, opponent shot to nothing
+constexpr int FIRST_AID_SEGMENTS = 4;
+
+// The 22-character label of the bonus in the status panel, at (30, 49).
+constexpr int BONUS_LABEL_X = 30;
+constexpr int BONUS_LABEL_Y = 49;
+
+// Whether a kind is animated every tick: the random upgrade, the player bonuses, first aid.
+bool IsSpecialBonus(int kind);
+
+// Chooses a new bonus, puts it on a free cell and draws it; also restarts the computer player's
+// chase of the bonus. In an arena without a free cell the bonus position becomes (2, 2) and
+// nothing is placed or drawn.
+void PlaceBonus();
+
+// The bonus glyph at (x, y) in its colour, and its label in the status panel.
+void DrawBonus(int kind, int x, int y);
+
+// Draws animation frame `phase` (1, 2, ...) of the bonus and returns the next phase. A normal
+// bonus is drawn again unchanged and keeps its phase.
+int AnimateBonus(int x, int y, int kind, int phase);
+
+// Draws the bonus as it is on screen now, without advancing its animation: for repairs after
+// boxes and blasts. Nothing is drawn when no bonus lies in the arena.
+void RedrawBonus();
+
+// Worm w (1-4) has eaten the bonus: points, First aid or the random upgrade for its side, then
+// the next bonus is placed and the side's points and length are shown.
+void TakeBonus(int w);
