@@ -1,0 +1,189 @@
+#include "setup/options_file.h"
+
+#include "console/files.h"
+
+#include <sys/stat.h>
+
+const KeyNameList DEFAULT_KEY_NAMES = {"UP", "DO", "LE", "RI", "RETURN", "+", "-",
+                                       "E",  "X",  "S",  "F",  "TAB",    "Q", "A"};
+
+namespace {
+
+constexpr char END_OF_TEXT = 26;
+constexpr size_t SHORT_TEXT_MAX = 8;
+constexpr size_t LEVEL_NAME_LENGTH = 8;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string Flag(bool on) {
+    return on ? "1" : "0";
+}
+
+// "Exactly 1" and "exactly 0" as a person reads them: blanks around the digit do not count.
+bool Is(std::string_view line, std::string_view value) {
+    return OptionValue(line) == value;
+}
+
+} // namespace
+
+bool OptionsFilePresent() {
+    struct stat st {};
+    return lstat(std::string(OPTIONS_FILE_NAME).c_str(), &st) == 0;
+}
+
+void SplitOptionLines(std::string_view data, OptionLines& lines) {
+    lines = OptionLines{};
+    size_t end = data.find(END_OF_TEXT);
+    if (end != std::string_view::npos) data = data.substr(0, end);
+    int line = 1;
+    size_t pos = 0;
+    while (pos < data.size() && line <= OPTION_LINE_COUNT) {
+        size_t stop = data.find_first_of("\r\n", pos);
+        std::string_view text =
+            data.substr(pos, stop == std::string_view::npos ? data.size() - pos : stop - pos);
+        lines[line++] = std::string(text.substr(0, OPTION_LINE_MAX));
+        if (stop == std::string_view::npos) break;
+        pos = stop + 1;
+        if (data[stop] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
+    }
+}
+
+std::string JoinOptionLines(const OptionLines& lines) {
+    std::string out;
+    for (int line = 1; line <= OPTION_LINE_COUNT; ++line) {
+        for (char c : lines[line])
+            if (c != '\r' && c != '\n' && c != END_OF_TEXT) out += c;
+        out += "\r\n";
+    }
+    return out;
+}
+
+int ReadOptionLines(OptionLines& lines) {
+    std::string data;
+    int code = ReadWholeFile(OPTIONS_FILE_NAME, data);
+    SplitOptionLines(code == IO_OK ? std::string_view(data) : std::string_view(), lines);
+    return code;
+}
+
+int WriteOptionLines(const OptionLines& lines) {
+    return WriteWholeFile(OPTIONS_FILE_NAME, JoinOptionLines(lines));
+}
+
+void DefaultOptionLines(OptionLines& lines) {
+    lines = OptionLines{};
+    GameOptionsToLines(GameOptions{}, lines);
+    KeyNamesToLines(DEFAULT_KEY_NAMES, lines);
+    lines[LEVEL_TOP_LINE] = "1";
+    lines[LEVEL_CURSOR_LINE] = "Level 1 ";
+}
+
+namespace {
+
+// Reads the file (or takes the default one when there is none), lets change adjust it, writes it.
+template <typename Change> int RewriteOptionLines(Change change) {
+    OptionLines lines;
+    if (OptionsFilePresent()) {
+        int code = ReadOptionLines(lines);
+        if (code != IO_OK) return code;
+    } else {
+        DefaultOptionLines(lines);
+    }
+    change(lines);
+    return WriteOptionLines(lines);
+}
+
+} // namespace
+
+int ReplaceKeyLines(const KeyNameList& keys) {
+    return RewriteOptionLines([&](OptionLines& lines) { KeyNamesToLines(keys, lines); });
+}
+
+int ReplaceLevelDirectoryLine(std::string_view directory) {
+    return RewriteOptionLines(
+        [&](OptionLines& lines) { lines[LEVEL_DIRECTORY_LINE] = std::string(directory); });
+}
+
+std::string_view OptionValue(std::string_view line) {
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    return line;
+}
+
+long OptionNumber(std::string_view line) {
+    std::string_view text = OptionValue(line);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return 0;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+        if (value > 1'000'000'000L) return 0;
+    }
+    return negative ? -value : value;
+}
+
+std::string OptionLevelName(std::string_view line) {
+    if (OptionValue(line).empty()) return "";
+    std::string name(line.substr(0, LEVEL_NAME_LENGTH));
+    name.resize(LEVEL_NAME_LENGTH, ' ');
+    return name;
+}
+
+std::string OptionShortText(std::string_view line) {
+    return std::string(OptionValue(line).substr(0, SHORT_TEXT_MAX));
+}
+
+void GameOptionsFromLines(const OptionLines& lines, GameOptions& options) {
+    options.hiScoreAttempt = Is(lines[1], "1");
+    long players = OptionNumber(lines[2]);
+    options.playerCount = players == 2 ? 2 : 1;
+    options.player1Computer = !Is(lines[3], "0");
+    options.player2Computer = !Is(lines[4], "0");
+    if (options.hiScoreAttempt) options.player2Computer = !options.player1Computer;
+    long difficulty = OptionNumber(lines[5]);
+    options.difficulty = difficulty >= 1 && difficulty <= 3 ? static_cast<uint8_t>(difficulty) : 2;
+    long speed = OptionNumber(lines[6]);
+    options.gameSpeed = speed >= 1 && speed <= 10 ? static_cast<uint8_t>(speed) : 5;
+    long length = OptionNumber(lines[7]);
+    options.startingLength = length >= 1 && length <= 100 ? static_cast<uint8_t>(length) : 10;
+    long goal = OptionNumber(lines[8]);
+    options.levelGoal = goal >= 10 && goal <= 1000 ? static_cast<uint16_t>(goal) : 300;
+    options.acceleration = !Is(lines[9], "0");
+    options.scoreMatch = !Is(lines[10], "0");
+    options.upgradeShop = !Is(lines[11], "0");
+    options.singleGame = !Is(lines[12], "0");
+}
+
+void GameOptionsToLines(const GameOptions& options, OptionLines& lines) {
+    lines[1] = Flag(options.hiScoreAttempt);
+    lines[2] = std::to_string(options.playerCount);
+    lines[3] = Flag(options.player1Computer);
+    lines[4] = Flag(options.player2Computer);
+    lines[5] = std::to_string(options.difficulty);
+    lines[6] = std::to_string(options.gameSpeed);
+    lines[7] = std::to_string(options.startingLength);
+    lines[8] = std::to_string(options.levelGoal);
+    lines[9] = Flag(options.acceleration);
+    lines[10] = Flag(options.scoreMatch);
+    lines[11] = Flag(options.upgradeShop);
+    lines[12] = Flag(options.singleGame);
+}
+
+void KeyNamesFromLines(const OptionLines& lines, KeyNameList& keys) {
+    for (int i = 0; i < KEY_NAME_COUNT; ++i) {
+        std::string name = OptionShortText(lines[FIRST_KEY_LINE + i]);
+        keys[static_cast<size_t>(i)] =
+            name.empty() ? DEFAULT_KEY_NAMES[static_cast<size_t>(i)] : name;
+    }
+}
+
+void KeyNamesToLines(const KeyNameList& keys, OptionLines& lines) {
+    for (int i = 0; i < KEY_NAME_COUNT; ++i)
+        lines[FIRST_KEY_LINE + i] = keys[static_cast<size_t>(i)];
+}

@@ -1,0 +1,197 @@
+#include "console/files.h"
+#include "fixtures.h"
+#include "harness.h"
+#include "setup/options_file.h"
+
+#include <filesystem>
+
+namespace {
+
+using OptionsFileTest = FileTest;
+
+TEST(OptionLinesTest, DefaultFileIsFortyCrLfLines) {
+    OptionLines lines;
+    DefaultOptionLines(lines);
+    EXPECT_EQ(JoinOptionLines(lines), DEFAULT_OPTIONS_FILE);
+}
+
+// Line ends a person's editor may leave, and other damage: each must split into the same lines.
+TEST(OptionLinesTest, SplitsWhateverLineEndsTheFileHas) {
+    struct Case {
+        const char* what;
+        std::string data;
+        std::string line1, line2, line3, line40;
+    };
+    const std::string over(300, '7');
+    const Case cases[] = {
+        {"CR LF", "1\r\n2\r\nx\r\n", "1", "2", "x", ""},
+        {"LF only", "1\n2\nx\n", "1", "2", "x", ""},
+        {"CR only", "1\r2\rx\r", "1", "2", "x", ""},
+        {"no end on the last line", "1\r\n2\r\nx", "1", "2", "x", ""},
+        {"empty lines kept", "1\r\n\r\nx\r\n", "1", "", "x", ""},
+        {"byte 26 ends the text", "1\r\n2\x1Ax\r\n", "1", "2", "", ""},
+        {"empty file", "", "", "", "", ""},
+        {"overlong line cut", over + "\r\n2\r\n", over.substr(0, 255), "2", "", ""},
+        {"binary bytes kept in their line", std::string("\0\xFF\r\n2", 5), std::string("\0\xFF", 2),
+         "2", "", ""},
+    };
+    for (const Case& c : cases) {
+        OptionLines lines;
+        SplitOptionLines(c.data, lines);
+        EXPECT_EQ(lines[1], c.line1) << c.what;
+        EXPECT_EQ(lines[2], c.line2) << c.what;
+        EXPECT_EQ(lines[3], c.line3) << c.what;
+        EXPECT_EQ(lines[40], c.line40) << c.what;
+    }
+    std::string many;
+    for (int i = 1; i <= 45; ++i) many += std::to_string(i) + "\n";
+    OptionLines lines;
+    SplitOptionLines(many, lines);
+    EXPECT_EQ(lines[40], "40");
+    std::string joined = JoinOptionLines(lines);
+    EXPECT_EQ(joined.substr(joined.size() - 8), "39\r\n40\r\n");
+}
+
+TEST(OptionLinesTest, JoinNeverLetsALineBreakInTwo) {
+    OptionLines lines;
+    lines[28] = "AB\r\nC\x1A";
+    std::string text = JoinOptionLines(lines);
+    OptionLines back;
+    SplitOptionLines(text, back);
+    EXPECT_EQ(back[28], "ABC");
+    EXPECT_EQ(back[29], "");
+}
+
+TEST(OptionLinesTest, ReadsOptionsWithTheirFallbacks) {
+    struct Case {
+        const char* what;
+        std::initializer_list<std::string> file;
+        GameOptions expected;
+    };
+    GameOptions defaults;
+    auto with = [&](auto change) {
+        GameOptions o = defaults;
+        change(o);
+        return o;
+    };
+    const Case cases[] = {
+        {"the default file",
+         {"0", "2", "0", "1", "2", "5", "10", "300", "0", "1", "1", "1"},
+         defaults},
+        {"speed 0", {"0", "2", "0", "1", "2", "0", "10", "300", "0", "1", "1", "1"}, defaults},
+        {"speed 11", {"0", "2", "0", "1", "2", "11", "10", "300", "0", "1", "1", "1"}, defaults},
+        {"goal 5", {"0", "2", "0", "1", "2", "5", "10", "5", "0", "1", "1", "1"}, defaults},
+        {"goal 1010", {"0", "2", "0", "1", "2", "5", "10", "1010", "0", "1", "1", "1"}, defaults},
+        {"goal 305 stays",
+         {"0", "2", "0", "1", "2", "5", "10", "305", "0", "1", "1", "1"},
+         with([](GameOptions& o) { o.levelGoal = 305; })},
+        {"limits",
+         {"0", "1", "0", "1", "3", "10", "100", "1000", "0", "1", "1", "1"},
+         with([](GameOptions& o) {
+             o.playerCount = 1, o.difficulty = 3, o.gameSpeed = 10, o.startingLength = 100;
+             o.levelGoal = 1000;
+         })},
+        {"out of range everywhere",
+         {"2", "3", "x", "", "4", "-5", "101", "9", "yes", "2", "", "01"},
+         with([](GameOptions& o) {
+             o.playerCount = 1, o.player1Computer = true, o.acceleration = true;
+         })},
+        {"hi-score attempt: player 2 is the other kind",
+         {"1", "2", "1", "1", "2", "5", "10", "300", "0", "1", "1", "1"},
+         with([](GameOptions& o) {
+             o.hiScoreAttempt = true, o.player1Computer = true, o.player2Computer = false;
+         })},
+        {"blanks around values",
+         {"1 ", " 2", "0\t", "1", "2", "7  ", "10", "300", "0 ", "1", "1", "0 "},
+         with([](GameOptions& o) {
+             o.hiScoreAttempt = true, o.gameSpeed = 7, o.singleGame = false;
+         })},
+        {"numbers with junk or too large",
+         {"0", "2x", "0", "1", "2", "5", "99999999999999", "3e2", "0", "1", "1", "1"},
+         with([](GameOptions& o) { o.playerCount = 1; })},
+        {"empty file", {}, with([](GameOptions& o) {
+             o.playerCount = 1, o.player1Computer = true, o.acceleration = true;
+         })},
+    };
+    for (const Case& c : cases) {
+        OptionLines lines;
+        SplitOptionLines(OptionsFile(c.file), lines);
+        GameOptions o;
+        GameOptionsFromLines(lines, o);
+        const GameOptions& e = c.expected;
+        EXPECT_EQ(o.hiScoreAttempt, e.hiScoreAttempt) << c.what;
+        EXPECT_EQ(o.playerCount, e.playerCount) << c.what;
+        EXPECT_EQ(o.player1Computer, e.player1Computer) << c.what;
+        EXPECT_EQ(o.player2Computer, e.player2Computer) << c.what;
+        EXPECT_EQ(o.difficulty, e.difficulty) << c.what;
+        EXPECT_EQ(o.gameSpeed, e.gameSpeed) << c.what;
+        EXPECT_EQ(o.startingLength, e.startingLength) << c.what;
+        EXPECT_EQ(o.levelGoal, e.levelGoal) << c.what;
+        EXPECT_EQ(o.acceleration, e.acceleration) << c.what;
+        EXPECT_EQ(o.scoreMatch, e.scoreMatch) << c.what;
+        EXPECT_EQ(o.upgradeShop, e.upgradeShop) << c.what;
+        EXPECT_EQ(o.singleGame, e.singleGame) << c.what;
+    }
+}
+
+TEST(OptionLinesTest, KeyLinesCutShortTakeTheDefaultKeys) {
+    OptionLines lines;
+    SplitOptionLines(OptionsFile({"0", "2", "0", "1", "2", "5", "10", "300", "0", "1", "1", "1",
+                                  "W", "Z ", "A", "D", "SPACE", "", "LONGKEYNAME"}),
+                     lines);
+    KeyNameList keys;
+    KeyNamesFromLines(lines, keys);
+    const KeyNameList expected = {"W", "Z", "A", "D", "SPACE", "+", "LONGKEYN",
+                                  "E", "X", "S", "F", "TAB",   "Q", "A"};
+    EXPECT_EQ(keys, expected);
+}
+
+TEST(OptionLinesTest, LevelNamesAreFilledUpToEightCharacters) {
+    EXPECT_EQ(OptionLevelName("Level 1 "), "Level 1 ");
+    EXPECT_EQ(OptionLevelName("Level 1"), "Level 1 "); // an editor stripped the blank
+    EXPECT_EQ(OptionLevelName("ALPHA"), "ALPHA   ");
+    EXPECT_EQ(OptionLevelName("LONGNAMES"), "LONGNAME");
+    EXPECT_EQ(OptionLevelName("   "), "");
+    EXPECT_EQ(OptionLevelName(""), "");
+}
+
+TEST_F(OptionsFileTest, KeyLinesReplaceKeepsEveryOtherLineByteForByte) {
+    std::string file = OptionsFile(
+        {"1", "1", "1",  "0",   "3",  "9",  "55",     "305",      "1",        "0",
+         "0", "0", "UP", "DO",  "LE", "RI", "RETURN", "+",        "-",        "E",
+         "X", "S", "F",  "TAB", "Q",  "A",  "7",      "ALPHA   ", "Level 3 ", "ALPHA   ",
+         "",  "",  "",   "",    "",   "",   "",       "",         "",         "LEVELS"});
+    PutFile("KS3.OPT", file);
+    KeyNameList keys = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Q", "W", "SPACE", "TAB"};
+    ASSERT_EQ(ReplaceKeyLines(keys), IO_OK);
+    std::string expected = file;
+    size_t from = 0;
+    for (int i = 0; i < 12; ++i) from = expected.find("\r\n", from) + 2;
+    size_t to = from;
+    for (int i = 0; i < 14; ++i) to = expected.find("\r\n", to) + 2;
+    expected.replace(
+        from, to - from,
+        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n0\r\nQ\r\nW\r\nSPACE\r\nTAB\r\n");
+    EXPECT_EQ(GetFile("KS3.OPT"), expected);
+}
+
+TEST_F(OptionsFileTest, ReplaceCreatesTheDefaultFileWhenThereIsNone) {
+    ASSERT_EQ(ReplaceLevelDirectoryLine("LEVELS"), IO_OK);
+    std::string expected = DEFAULT_OPTIONS_FILE;
+    expected.insert(expected.size() - 2, "LEVELS");
+    EXPECT_EQ(GetFile("KS3.OPT"), expected);
+    ASSERT_EQ(ReplaceKeyLines(DEFAULT_KEY_NAMES), IO_OK);
+    EXPECT_EQ(GetFile("KS3.OPT"), expected);
+}
+
+TEST_F(OptionsFileTest, AnUnreadableFileIsReportedAndNeverOverwritten) {
+    std::filesystem::create_directory("KS3.OPT");
+    EXPECT_TRUE(OptionsFilePresent());
+    OptionLines lines;
+    EXPECT_EQ(ReadOptionLines(lines), IO_ACCESS_DENIED);
+    EXPECT_EQ(ReplaceKeyLines(DEFAULT_KEY_NAMES), IO_ACCESS_DENIED);
+    EXPECT_TRUE(std::filesystem::is_directory("KS3.OPT"));
+    EXPECT_FALSE(std::filesystem::exists("KS3.OPT.new"));
+}
+
+} // namespace
