@@ -17,6 +17,9 @@ constexpr int FIRST_AID_SEGMENTS = 4;
 constexpr int BONUS_LABEL_X = 30;
 constexpr int BONUS_LABEL_Y = 49;
 
+// Adds points to player p's score in level l, held within the 16-bit range.
+void AddLevelPoints(int player, int level, int points);
+
 // Whether a kind is animated every tick: the random upgrade, the player bonuses, first aid.
 bool IsSpecialBonus(int kind);
 

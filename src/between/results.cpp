@@ -1,0 +1,240 @@
+#include "between/results.h"
+
+#include "console/console.h"
+#include "console/widgets.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int WHITE = 15;
+constexpr int LIGHT_GREY = 7;
+constexpr int DARK_GREY = 8;
+constexpr int LOSER_RED = 12;
+constexpr int COLOUR_P1 = 11;
+constexpr int COLOUR_P2 = 10;
+
+struct ResultsSheet {
+    int players;
+    bool scoreMatch;
+    int levelCount;
+    int levelNo;
+    const std::array<std::string, RESULTS_LEVELS>& levelNames;
+    const std::array<int16_t, RESULTS_LEVELS>& scores1;
+    const std::array<int16_t, RESULTS_LEVELS>& scores2;
+    const std::array<int16_t, 2>& upgrades;
+    const std::array<uint8_t, RESULTS_LEVELS>& outcomes;
+    const std::array<int16_t, 2>& totals;
+    bool shopOn;
+    bool hiScoreAttempt;
+    int humanColour;
+    int difficulty;
+};
+
+void Put(int x, int y, int colour, std::string_view text) {
+    SetTextColor(colour);
+    SetTextBackground(0);
+    WriteXY(x, y, text);
+}
+
+void PutNumber(int x, int y, int colour, long value) {
+    Put(x, y, colour, std::to_string(value));
+}
+
+std::string Line(std::string_view piece, int count) {
+    std::string line;
+    for (int i = 0; i < count; ++i) line += piece;
+    return Cp(line);
+}
+
+// The closing line: who won after the last level, who leads before it. lead1 > 0 means player 1
+// is ahead, < 0 player 2, 0 a tie.
+void DrawVerdict(int row, bool finished, int lead1) {
+    if (finished) {
+        if (lead1 > 0)
+            Put(28, row, COLOUR_P1, "P L A Y E R   1   W O N  !");
+        else if (lead1 < 0)
+            Put(28, row, COLOUR_P2, "P L A Y E R   2   W O N  !");
+        else
+            Put(36, row, LIGHT_GREY, "TIED GAME!");
+    } else {
+        if (lead1 > 0)
+            Put(29, row, COLOUR_P1, "PLAYER 1 IS IN THE LEAD");
+        else if (lead1 < 0)
+            Put(29, row, COLOUR_P2, "PLAYER 2 IS IN THE LEAD");
+        else
+            Put(32, row, LIGHT_GREY, "THE GAME IS TIED");
+    }
+}
+
+void DrawTwoPlayers(const ResultsSheet& s, int v) {
+    const int n = s.levelCount;
+    const int c = s.levelNo;
+    const bool finished = c == n;
+    const std::string thin = Line("─", 29);
+    const std::string thick = Line("═", 29);
+    Put(36, v + 13, COLOUR_P1, "Player 1");
+    Put(47, v + 13, COLOUR_P2, "Player 2");
+    int wins1 = 0, wins2 = 0;
+    for (int l = 1; l <= n; ++l) {
+        const int colour = l > c ? DARK_GREY : WHITE;
+        Put(26, v + 12 + 2 * l, colour, thin);
+        Put(26, v + 13 + 2 * l, colour, s.levelNames[l - 1]);
+        if (l > c) continue;
+        const int row = v + 13 + 2 * l;
+        if (s.scoreMatch) {
+            PutNumber(38, row, COLOUR_P1, s.scores1[l - 1]);
+            PutNumber(49, row, COLOUR_P2, s.scores2[l - 1]);
+        } else if (s.outcomes[l - 1] == 1) {
+            Put(37, row, COLOUR_P1, "Winner");
+            Put(48, row, LOSER_RED, "Loser");
+            ++wins1;
+        } else if (s.outcomes[l - 1] == 2) {
+            Put(37, row, LOSER_RED, "Loser");
+            Put(48, row, COLOUR_P2, "Winner");
+            ++wins2;
+        } else {
+            Put(37, row, LIGHT_GREY, "Tie");
+            Put(48, row, LIGHT_GREY, "Tie");
+        }
+    }
+    const int r = v + 2 * n;
+    if (!s.scoreMatch) {
+        Put(26, r + 14, WHITE, thick);
+        Put(26, r + 15, WHITE, "Wins");
+        PutNumber(39, r + 15, COLOUR_P1, wins1);
+        PutNumber(50, r + 15, COLOUR_P2, wins2);
+        DrawVerdict(r + 19, finished, wins1 - wins2);
+        return;
+    }
+    int k = 0;
+    if (s.shopOn && n > 1) {
+        Put(26, r + 14, WHITE, thin);
+        Put(26, r + 15, WHITE, "Upgrades");
+        PutNumber(38, r + 15, COLOUR_P1, s.upgrades[0]);
+        PutNumber(49, r + 15, COLOUR_P2, s.upgrades[1]);
+        k = 2;
+    }
+    Put(26, r + k + 14, WHITE, thick);
+    Put(26, r + k + 15, WHITE, "Total");
+    PutNumber(38, r + k + 15, COLOUR_P1, s.totals[0]);
+    PutNumber(49, r + k + 15, COLOUR_P2, s.totals[1]);
+    if (s.hiScoreAttempt) {
+        const int value = HiScoreValue(s.humanColour, s.totals[0], s.totals[1], s.difficulty);
+        Put(33, r + k + 19, s.humanColour, "YOUR SCORE: " + std::to_string(value));
+    } else {
+        DrawVerdict(r + k + 19, finished, s.totals[0] - s.totals[1]);
+    }
+}
+
+void DrawOnePlayer(const ResultsSheet& s, int v) {
+    const int n = s.levelCount;
+    const int c = s.levelNo;
+    const std::string thin = Line("─", 19);
+    const std::string thick = Line("═", 19);
+    Put(42, v + 13, COLOUR_P1, "Player 1");
+    for (int l = 1; l <= n; ++l) {
+        const int colour = l > c ? DARK_GREY : WHITE;
+        Put(31, v + 12 + 2 * l, colour, thin);
+        Put(31, v + 13 + 2 * l, colour, s.levelNames[l - 1]);
+        if (l <= c) PutNumber(44, v + 13 + 2 * l, COLOUR_P1, s.scores1[l - 1]);
+    }
+    const int r = v + 2 * n;
+    int k = 0;
+    if (s.shopOn && n > 1) {
+        Put(31, r + 14, WHITE, thin);
+        Put(31, r + 15, WHITE, "Upgrades");
+        PutNumber(44, r + 15, COLOUR_P1, s.upgrades[0]);
+        k = 2;
+    }
+    Put(31, r + k + 14, WHITE, thick);
+    Put(31, r + k + 15, WHITE, "Total");
+    PutNumber(44, r + k + 15, COLOUR_P1, s.totals[0]);
+}
+
+// Everything below the banner; drawn again without clearing after a key that does not end the
+// screen, which repairs the quit box.
+void DrawSheet(const ResultsSheet& s) {
+    const int n = s.levelCount;
+    const int v = (s.players == 2 ? 12 : 13) - n;
+    if (s.levelNo == n)
+        Put(34, v + 8, WHITE, "FINAL RESULTS");
+    else
+        Put(33, v + 8, WHITE, "CURRENT RESULTS");
+    if (s.hiScoreAttempt)
+        Put(34, v + 10, WHITE, "Hi-Score Game");
+    else
+        Put(35, v + 10, WHITE, s.scoreMatch ? "Score Match" : "Death Match");
+    if (s.players == 2)
+        DrawTwoPlayers(s, v);
+    else
+        DrawOnePlayer(s, v);
+    Put(28, 49, WHITE, "Press SPACE to continue...");
+}
+
+// The quit box of the results screen; true when quitting was confirmed.
+bool ConfirmQuitResults() {
+    MessageBox(30, 19, 50, 25, 15, 1, 15);
+    SetTextColor(15);
+    SetTextBackground(1);
+    WriteXY(32, 21, "Really quit game?");
+    const bool yes = ChooseYesNo(37, 23, 1);
+    if (!yes) {
+        SetTextColor(WHITE); // the blank the screen was cleared with
+        ClearBox(30, 19, 50, 25);
+    }
+    SetTextBackground(0);
+    return yes;
+}
+
+} // namespace
+
+int16_t HiScoreValue(int humanColour, int total1, int total2, int difficulty) {
+    long d = humanColour == HUMAN_COLOUR_PLAYER1 ? long{total1} - total2 : long{total2} - total1;
+    if (d > 0 && difficulty == 1) d /= 3;
+    if (d > 0 && difficulty == 3) d *= 3;
+    d = std::clamp<long>(d, std::numeric_limits<int16_t>::min(),
+                         std::numeric_limits<int16_t>::max());
+    return static_cast<int16_t>(d);
+}
+
+bool ShowResults(int players, bool scoreMatch, int levelCount, int levelNo,
+                 const std::array<std::string, RESULTS_LEVELS>& levelNames,
+                 const std::array<int16_t, RESULTS_LEVELS>& scores1,
+                 const std::array<int16_t, RESULTS_LEVELS>& scores2,
+                 const std::array<int16_t, 2>& upgrades,
+                 const std::array<uint8_t, RESULTS_LEVELS>& outcomes,
+                 const std::array<int16_t, 2>& totals, bool shopOn, bool hiScoreAttempt,
+                 int humanColour, int difficulty) {
+    const ResultsSheet sheet{.players = players,
+                             .scoreMatch = scoreMatch,
+                             .levelCount = std::clamp(levelCount, 1, RESULTS_LEVELS),
+                             .levelNo = std::clamp(levelNo, 1, RESULTS_LEVELS),
+                             .levelNames = levelNames,
+                             .scores1 = scores1,
+                             .scores2 = scores2,
+                             .upgrades = upgrades,
+                             .outcomes = outcomes,
+                             .totals = totals,
+                             .shopOn = shopOn,
+                             .hiScoreAttempt = hiScoreAttempt,
+                             .humanColour = humanColour,
+                             .difficulty = difficulty};
+    SetTextColor(WHITE);
+    SetTextBackground(0);
+    ClearScreen();
+    DrawDots();
+    DrawBanner(2);
+    for (;;) {
+        DrawSheet(sheet);
+        const uint8_t key = ReadKey();
+        if (key == KEY_SPACE) return true;
+        if (key == 0) {
+            ReadKey(); // the scan code of an extended key, which does nothing here
+        } else if (key == KEY_ESC) {
+            if (ConfirmQuitResults()) return false;
+        }
+    }
+}

@@ -1,0 +1,311 @@
+#include "harness.h"
+#include "match/bonus.h"
+#include "match/match_state.h"
+
+#include <string>
+
+namespace {
+
+class BonusTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ResetMatchState();
+        Match.settings.players = 2;
+        Match.settings.shopOn = true;
+        Match.levelNo = 1;
+    }
+    void TearDown() override { ResetMatchState(); }
+    // Every interior cell but the listed ones holds a wall.
+    static void OnlyFree(std::initializer_list<Position> cells) {
+        for (int x = 2; x <= 79; ++x)
+            for (int y = 2; y <= 44; ++y) Match.content[x][y] = CONTENT_WALL;
+        for (Position p : cells) Match.content[p.x][p.y] = CONTENT_EMPTY;
+    }
+};
+
+TEST_F(BonusTest, KindDrawFollowsShopPlayersUpgradeSpacingAndAlternation) {
+    struct Case {
+        const char* what;
+        bool shopOn;
+        int players;
+        int sinceUpgrade;                 // before the placement
+        int lastPlayerBonus;              // before the placement
+        std::initializer_list<int> draws; // candidate, coin, ..., then the cell index
+        int kind;
+        int sinceUpgradeAfter;
+        int lastPlayerBonusAfter;
+    } cases[] = {
+        {"upgrade once ten bonuses have passed", true, 2, 9, 0, {6, 1, 0}, 7, 0, 0},
+        {"upgrade too soon after the last", true, 2, 8, 0, {6, 1, 2, 0}, 3, 9, 0},
+        {"upgrade refused by the coin", true, 2, 10, 0, {6, 0, 4, 0}, 5, 10, 0},
+        {"8 never occurs", true, 2, 10, 0, {7, 0, 0}, 1, 10, 0},
+        {"no player 2 bonus for one player", true, 1, 10, 0, {9, 1, 10, 1, 0}, 11, 10, 11},
+        {"one player keeps player 1 bonuses", true, 1, 10, 11, {10, 1, 0}, 11, 10, 11},
+        {"two players alternate 11 to 10", true, 2, 10, 11, {10, 1, 0}, 10, 10, 10},
+        {"two players alternate 10 to 11", true, 2, 10, 10, {9, 1, 0}, 11, 10, 11},
+        {"first player bonus as drawn", true, 2, 10, 0, {9, 1, 0}, 10, 10, 10},
+        {"first aid needs the coin", true, 2, 10, 0, {11, 0, 11, 1, 0}, 12, 10, 0},
+        {"shop off: 15 is an upgrade whatever the coin", false, 2, 3, 0, {14, 0, 0}, 7, 0, 0},
+        {"shop off: 7 needs no spacing", false, 2, 2, 0, {6, 0, 0}, 7, 0, 0},
+        {"shop off: 13 is a normal bonus", false, 2, 10, 0, {12, 0}, 13, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Match.settings.shopOn = c.shopOn;
+        Match.settings.players = static_cast<uint8_t>(c.players);
+        Match.bonus.sinceUpgrade = static_cast<uint8_t>(c.sinceUpgrade);
+        Match.bonus.lastPlayerBonus = static_cast<uint8_t>(c.lastPlayerBonus);
+        OnlyFree({{40, 20}});
+        PushRandom(c.draws);
+        PlaceBonus();
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(MemoryPlatform.randomScript.empty());
+        EXPECT_EQ(Match.bonus.kind, c.kind);
+        EXPECT_EQ(Match.bonus.sinceUpgrade, c.sinceUpgradeAfter);
+        EXPECT_EQ(Match.bonus.lastPlayerBonus, c.lastPlayerBonusAfter);
+        EXPECT_EQ(Match.content[40][20], CONTENT_BONUS);
+        EXPECT_EQ(Match.bonus.x, 40);
+        EXPECT_EQ(Match.bonus.y, 20);
+        if (IsSpecialBonus(c.kind)) {
+            EXPECT_EQ(Match.bonus.animPhase, 1);
+        }
+    }
+}
+
+TEST_F(BonusTest, BonusIsDrawnWithItsLabel) {
+    struct Case {
+        int candidate; // drawn with the shop on, coin 1
+        int kind;
+        const char* glyph;
+        int colour;
+        const char* label;
+        int labelColour;
+    } cases[] = {
+        {3, 3, "♦", 3, "     Normal bonus     ", 15},
+        {7, 7, "│", 7, "    Random upgrade    ", 7},
+        {10, 10, "♦", 10, "    Player 2 bonus    ", 10},
+        {11, 11, "♦", 11, "    Player 1 bonus    ", 11},
+        {12, 12, "♥", 12, "      First aid       ", 12},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        OnlyFree({{2, 44}});
+        if (IsSpecialBonus(c.kind))
+            PushRandom({c.candidate - 1, 1, 0});
+        else
+            PushRandom({c.candidate - 1, 0}); // a normal bonus draws no coin
+        PlaceBonus();
+        ASSERT_EQ(Match.bonus.kind, c.kind);
+        EXPECT_EQ(Text(2, 44, 1), c.glyph) << c.kind;
+        EXPECT_EQ(Attr(2, 44), c.colour) << c.kind;
+        EXPECT_EQ(Text(30, 49, 22), c.label);
+        EXPECT_EQ(Attr(30, 49), c.labelColour) << c.kind;
+        EXPECT_EQ(Attr(51, 49), c.labelColour) << c.kind;
+    }
+}
+
+TEST_F(BonusTest, NineBonusesAfterARandomUpgradeAreNeverOne) {
+    OnlyFree({{10, 10}});
+    PushRandom({6, 1, 0});
+    PlaceBonus();
+    ASSERT_EQ(Match.bonus.kind, BONUS_RANDOM_UPGRADE);
+    // Each time the candidate is 7 with a winning coin; only the tenth bonus may take it.
+    for (int i = 1; i <= 10; ++i) {
+        Match.content[10][10] = CONTENT_EMPTY;
+        if (i < 10)
+            PushRandom({6, 1, 0, 0});
+        else
+            PushRandom({6, 1, 0});
+        PlaceBonus();
+        EXPECT_TRUE(MemoryPlatform.randomScript.empty()) << "bonus " << i;
+        EXPECT_EQ(Match.bonus.kind, i < 10 ? 1 : BONUS_RANDOM_UPGRADE) << "bonus " << i;
+    }
+}
+
+TEST_F(BonusTest, FreeCellsAreListedColumnByColumnInsideTheBorder) {
+    // The border cells are left empty in the content map: they are never candidates.
+    OnlyFree({{5, 30}, {4, 40}, {79, 44}, {5, 2}});
+    struct Case {
+        int index;
+        Position cell;
+    } cases[] = {{0, {4, 40}}, {1, {5, 2}}, {2, {5, 30}}, {3, {79, 44}}};
+    for (const Case& c : cases) {
+        PushRandom({0, c.index}); // a normal bonus, then the cell
+        PlaceBonus();
+        EXPECT_EQ(Match.bonus.x, c.cell.x) << c.index;
+        EXPECT_EQ(Match.bonus.y, c.cell.y) << c.index;
+        Match.content[c.cell.x][c.cell.y] = CONTENT_EMPTY;
+    }
+}
+
+TEST_F(BonusTest, FullArenaLeavesTheBonusAtTwoTwoWithNothingDrawn) {
+    OnlyFree({});
+    Match.bonus.sinceUpgrade = 4;
+    Match.bonus.kind = 3;
+    const auto before = Console.cells;
+    const auto generator = MemoryPlatform.generator;
+    PlaceBonus();
+    EXPECT_TRUE(generator == MemoryPlatform.generator) << "no kind or cell was drawn";
+    EXPECT_EQ(Match.bonus.x, 2);
+    EXPECT_EQ(Match.bonus.y, 2);
+    EXPECT_EQ(Match.bonus.sinceUpgrade, 4);
+    EXPECT_EQ(Match.content[2][2], CONTENT_WALL);
+    EXPECT_TRUE(Console.cells == before);
+    // A repair of the bonus draws nothing over the cell it does not hold.
+    RedrawBonus();
+    EXPECT_TRUE(Console.cells == before);
+}
+
+TEST_F(BonusTest, AnimationFramesCycle) {
+    struct Case {
+        int kind;
+        std::vector<std::pair<const char*, int>> frames; // glyph and colour of phases 1, 2, ...
+    } cases[] = {
+        {7, {{"/", 7}, {"─", 7}, {"\\", 7}, {"│", 7}}},
+        {10, {{"♦", 15}, {"♦", 10}, {"♦", 10}, {"♦", 2}, {"♦", 10}}},
+        {11, {{"♦", 15}, {"♦", 11}, {"♦", 11}, {"♦", 3}, {"♦", 11}}},
+        {12, {{"♥", 13}, {"♥", 12}, {"♥", 12}, {"♥", 5}, {"♥", 12}}},
+    };
+    for (const Case& c : cases) {
+        int phase = 1;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            EXPECT_EQ(phase, static_cast<int>(i) + 1);
+            phase = AnimateBonus(20, 20, c.kind, phase);
+            EXPECT_EQ(Text(20, 20, 1), c.frames[i].first) << c.kind << " frame " << i + 1;
+            EXPECT_EQ(Attr(20, 20), c.frames[i].second) << c.kind << " frame " << i + 1;
+        }
+        EXPECT_EQ(phase, 1) << c.kind << " starts again";
+    }
+    // A normal bonus is drawn again unchanged and keeps its phase.
+    EXPECT_EQ(AnimateBonus(21, 20, 9, 3), 3);
+    EXPECT_EQ(Text(21, 20, 1), "♦");
+    EXPECT_EQ(Attr(21, 20), 9);
+}
+
+TEST_F(BonusTest, RedrawShowsTheFrameOnScreenWithoutAdvancing) {
+    OnlyFree({{30, 22}});
+    PushRandom({6, 1, 0});
+    PlaceBonus();
+    RedrawBonus(); // just placed: as DrawBonus drew it
+    EXPECT_EQ(Text(30, 22, 1), "│");
+    Match.bonus.animPhase = static_cast<uint8_t>(AnimateBonus(30, 22, 7, Match.bonus.animPhase));
+    Match.bonus.animPhase = static_cast<uint8_t>(AnimateBonus(30, 22, 7, Match.bonus.animPhase));
+    ASSERT_EQ(Text(30, 22, 1), "─");
+    WriteXY(30, 22, " ");
+    RedrawBonus();
+    EXPECT_EQ(Text(30, 22, 1), "─");
+    EXPECT_EQ(Match.bonus.animPhase, 3);
+}
+
+TEST_F(BonusTest, TakingABonusScoresForTheEatersSide) {
+    struct Case {
+        int kind;
+        int worm;
+        int points1, points2;
+    } cases[] = {
+        {3, 1, 10, 0},  {14, 4, 0, 10}, {10, 2, 0, 40}, {10, 1, 10, 0}, {10, 3, 10, 0},
+        {11, 1, 40, 0}, {11, 3, 40, 0}, {11, 2, 0, 10}, {11, 4, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Match.levelNo = 2;
+        Match.scores.levelScore[1][2] = 100;
+        Match.scores.levelScore[2][2] = -20;
+        Match.worm[1].length = 7;
+        Match.worm[2].length = 12;
+        Match.bonus.kind = static_cast<uint8_t>(c.kind);
+        Match.bonus.taker = static_cast<uint8_t>(c.worm);
+        OnlyFree({{60, 30}});
+        PushRandom({0, 0});
+        TakeBonus(c.worm);
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " worm " + std::to_string(c.worm));
+        EXPECT_EQ(Match.scores.levelScore[1][2], 100 + c.points1);
+        EXPECT_EQ(Match.scores.levelScore[2][2], -20 + c.points2);
+        EXPECT_EQ(Match.scores.levelScore[1][1] + Match.scores.levelScore[2][1], 0);
+        EXPECT_EQ(Match.bonus.taker, 0);
+        EXPECT_EQ(Match.content[60][30], CONTENT_BONUS) << "the next bonus is placed";
+        const int side = c.worm == 1 || c.worm == 3 ? 1 : 2;
+        const std::string points = std::to_string(side == 1 ? 100 + c.points1 : -20 + c.points2);
+        const int x = side == 1 ? 13 : 76;
+        EXPECT_EQ(Text(x, 49, static_cast<int>(points.size())), points);
+        EXPECT_EQ(Attr(x, 49), side == 1 ? 11 : 10);
+        EXPECT_EQ(Text(x, 50, 3), side == 1 ? "7  " : "12 ");
+    }
+}
+
+TEST_F(BonusTest, FirstAidLengthensTheSidesMainWormUpToOneHundred) {
+    struct Case {
+        int worm;
+        int length;
+        int grown;
+    } cases[] = {{1, 10, 14}, {1, 95, 99}, {1, 96, 100}, {1, 97, 100}, {3, 20, 24}, {4, 99, 100}};
+    for (const Case& c : cases) {
+        SetUp();
+        const int side = c.worm == 1 || c.worm == 3 ? 1 : 2;
+        Worm& worm = Match.worm[side];
+        for (int i = 1; i <= 100; ++i) worm.body[i] = Position{static_cast<uint8_t>(i % 70 + 2), 9};
+        worm.length = static_cast<uint8_t>(c.length);
+        Match.worm[c.worm].active = true;
+        Match.bonus.kind = BONUS_FIRST_AID;
+        OnlyFree({{60, 30}});
+        PushRandom({0, 0});
+        TakeBonus(c.worm);
+        EXPECT_EQ(worm.length, c.grown) << c.worm << " at " << c.length;
+        for (int i = c.length + 1; i <= c.grown; ++i)
+            EXPECT_EQ(worm.body[i], PARKED) << "slot " << i;
+        EXPECT_EQ(worm.body[c.length].x, c.length % 70 + 2) << "the tail stays";
+        const std::string shown = std::to_string(c.grown) + " ";
+        EXPECT_EQ(Text(side == 1 ? 13 : 76, 50, static_cast<int>(shown.size())), shown);
+        EXPECT_EQ(Match.scores.levelScore[side][1], 0);
+    }
+}
+
+TEST_F(BonusTest, NewBonusRestartsTheComputersChase) {
+    struct Case {
+        const char* what;
+        bool computer;
+        int difficulty;
+        int autopilotTimer;
+        uint8_t target;
+        int delay;
+    } cases[] = {
+        {"easy", true, 1, 0, TARGET_BONUS, 12},
+        {"medium", true, 2, 0, TARGET_BONUS, 5},
+        {"hard", true, 3, 0, TARGET_BONUS, 0},
+        {"on autopilot", true, 1, 30, TARGET_BONUS, 0},
+        {"chasing a worm", true, 1, 0, 2, 0},
+        {"human: left alone", false, 1, 0, TARGET_BONUS, 77},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        AllocateWorkAreas();
+        Match.settings.difficulty = static_cast<uint8_t>(c.difficulty);
+        Worm& worm = Match.worm[2];
+        worm.computerControlled = c.computer;
+        worm.autopilotTimer = static_cast<int16_t>(c.autopilotTimer);
+        worm.bonusNoticeDelay = 77;
+        Match.level.fill[2].target = c.target;
+        for (WormId w = 1; w <= 4; ++w) Match.worm[w].movesSinceBonus = 9;
+        Match.worm[3].bonusNoticeDelay = 5;
+        for (int m = 1; m <= 3; ++m) {
+            Match.level.fill[m].count = 200;
+            RouteMap(m)[7][8] = DistanceCell{12, 1};
+        }
+        OnlyFree({{60, 30}});
+        PushRandom({0, 0});
+        PlaceBonus();
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(worm.bonusNoticeDelay, c.delay);
+        EXPECT_EQ(Match.worm[3].bonusNoticeDelay, 5);
+        for (WormId w = 1; w <= 4; ++w) EXPECT_EQ(Match.worm[w].movesSinceBonus, 0);
+        for (int m = 1; m <= 3; ++m) {
+            EXPECT_EQ(Match.level.fill[m].count, 0);
+            EXPECT_EQ(RouteMap(m)[7][8].distance, UNREACHED);
+            EXPECT_EQ(RouteMap(m)[7][8].mark, 1) << "marks are kept";
+        }
+        ReleaseWorkAreas();
+    }
+}
+
+} // namespace
