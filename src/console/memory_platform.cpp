@@ -78,6 +78,7 @@ int PlatformReadKey() {
 bool PlatformKeyDown(int virtualKey) { return virtualKey == 16 && MemoryPlatform.shiftDown; }
 
 void PlatformDelay(int ms) {
+    if (MemoryPlatform.delayObserver) MemoryPlatform.delayObserver(ms);
     MemoryPlatform.nowMs += static_cast<uint64_t>(ms);
     ++MemoryPlatform.delays;
     MemoryPlatform.spins = 0;
