@@ -1,0 +1,247 @@
+#include "console/terminal_model.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// Text palette colour 0-7 to the curses colour of the same hue.
+constexpr std::array<int, 8> PALETTE_TO_TERMINAL = {
+    TERM_BLACK, TERM_BLUE, TERM_GREEN, TERM_CYAN, TERM_RED, TERM_MAGENTA, TERM_YELLOW, TERM_WHITE,
+};
+
+// Eight-colour terminals usually offer 64 pairs, of which pair 0 cannot be set: one of the 64
+// combinations of colour and background goes without a pair. It is bright magenta on magenta,
+// which nothing draws, and magenta on magenta shows as a blank magenta cell anyway.
+constexpr int EIGHT_DROPPED = 5 * 8 + 5;
+constexpr int EIGHT_LAST = 7 * 8 + 7;
+
+constexpr std::array<char, 256> ASCII_GLYPHS = [] {
+    std::array<char, 256> table{};
+    for (int i = 0; i < 256; ++i) table[i] = '?';
+    for (int i = 32; i < 127; ++i) table[i] = static_cast<char>(i);
+    const char* low = " @@Vo%&.#o#mfdd*><|!PS_|^v><L-^v";
+    for (int i = 0; i < 32; ++i) table[i] = low[i];
+    table[127] = '^';
+    // 128-175: accented letters and a few signs.
+    const char* latin = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--//!<>";
+    for (int i = 0; i < 48; ++i) table[128 + i] = latin[i];
+    table[176] = ':';
+    table[177] = '%';
+    table[178] = '#';
+    for (int i = 179; i <= 218; ++i) table[i] = '+';
+    table[179] = '|';
+    table[186] = '|';
+    table[196] = '-';
+    table[205] = '=';
+    for (int i = 219; i <= 223; ++i) table[i] = '#';
+    // 224-254: Greek letters and mathematical signs.
+    const char* greek = "aBGpSsutFOOd8fen=+><()/~o..vn2#";
+    for (int i = 0; i < 31; ++i) table[224 + i] = greek[i];
+    table[255] = ' ';
+    return table;
+}();
+} // namespace
+
+ColourDepth ColourDepthOf(bool hasColours, int colours, int pairs) {
+    if (!hasColours) return ColourDepth::Mono;
+    if (colours >= 16 && pairs > ColourPairCount(ColourDepth::Sixteen)) return ColourDepth::Sixteen;
+    if (colours >= 8 && pairs > ColourPairCount(ColourDepth::Eight)) return ColourDepth::Eight;
+    return ColourDepth::Mono;
+}
+
+int TerminalColour(int textColour, ColourDepth depth) {
+    int base = PALETTE_TO_TERMINAL[textColour & 7];
+    return depth == ColourDepth::Sixteen && (textColour & 8) ? base + 8 : base;
+}
+
+CellLook CellLookOf(uint8_t attr, ColourDepth depth) {
+    int fg = attr & 15;
+    int bg = (attr >> 4) & 7;
+    CellLook look;
+    look.blink = (attr & 0x80) != 0;
+    switch (depth) {
+    case ColourDepth::Sixteen: look.pair = 1 + fg * 8 + bg; break;
+    case ColourDepth::Eight: {
+        look.bold = fg >= 8;
+        int index = (fg & 7) * 8 + bg;
+        if (index == EIGHT_DROPPED) {
+            index = bg; // black on the same background
+            look.blank = true;
+            look.bold = false;
+        }
+        look.pair = index == EIGHT_LAST ? EIGHT_DROPPED + 1 : index + 1;
+        break;
+    }
+    case ColourDepth::Mono:
+        look.bold = fg >= 8;
+        look.reverse = bg != 0;
+        break;
+    }
+    return look;
+}
+
+int ColourPairCount(ColourDepth depth) {
+    switch (depth) {
+    case ColourDepth::Sixteen: return 16 * 8;
+    case ColourDepth::Eight: return 8 * 8 - 1;
+    case ColourDepth::Mono: return 0;
+    }
+    return 0;
+}
+
+void ColourPairColours(ColourDepth depth, int pair, int& foreground, int& background) {
+    int fg = 0, bg = 0;
+    if (depth == ColourDepth::Sixteen) {
+        fg = (pair - 1) / 8;
+        bg = (pair - 1) % 8;
+    } else {
+        int index = pair == EIGHT_DROPPED + 1 ? EIGHT_LAST : pair - 1;
+        fg = index / 8;
+        bg = index % 8;
+    }
+    foreground = TerminalColour(fg, depth);
+    background = TerminalColour(bg, depth);
+}
+
+char Cp437Ascii(uint8_t glyph) {
+    return ASCII_GLYPHS[glyph];
+}
+
+int Cp437FromUnicode(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
+    for (int i = 1; i < 256; ++i)
+        if (i != ' ' && CP437_UNICODE[i] == c) return i;
+    return -1;
+}
+
+uint8_t ModifiersOfParameter(int parameter) {
+    if (parameter < 2 || parameter > 8) return 0;
+    return static_cast<uint8_t>(parameter - 1);
+}
+
+bool ParseModifiedArrowName(std::string_view name, int& scan, uint8_t& modifiers) {
+    struct Base {
+        std::string_view prefix;
+        int scan;
+    };
+    constexpr std::array<Base, 4> BASES = {
+        {{"kUP", SCAN_UP}, {"kDN", SCAN_DOWN}, {"kLFT", SCAN_LEFT}, {"kRIT", SCAN_RIGHT}}};
+    for (const Base& base : BASES) {
+        if (!name.starts_with(base.prefix)) continue;
+        std::string_view rest = name.substr(base.prefix.size());
+        if (rest.empty()) {
+            modifiers = MOD_SHIFT;
+        } else if (rest.size() == 1 && rest[0] >= '2' && rest[0] <= '8') {
+            modifiers = ModifiersOfParameter(rest[0] - '0');
+        } else {
+            return false;
+        }
+        scan = base.scan;
+        return true;
+    }
+    return false;
+}
+
+int KeyOfCharacter(char32_t c) {
+    switch (c) {
+    case U'\r':
+    case U'\n': return KEY_ENTER;
+    case 127:
+    case 8: return KEY_BACKSPACE;
+    // A lone zero byte (Ctrl+Space) would read as the first half of an extended key.
+    case 0: return -1;
+    default: break;
+    }
+    if (c < 0x7F) return static_cast<int>(c);
+    return Cp437FromUnicode(c);
+}
+
+bool KeyQueueFull(const KeyQueue& queue) {
+    return queue.count == static_cast<int>(queue.keys.size());
+}
+
+bool PushKey(KeyQueue& queue, QueuedKey key) {
+    if (KeyQueueFull(queue)) return false;
+    int size = static_cast<int>(queue.keys.size());
+    queue.keys[(queue.head + queue.count) % size] = key;
+    ++queue.count;
+    return true;
+}
+
+bool PopKey(KeyQueue& queue, QueuedKey& key) {
+    if (queue.count == 0) return false;
+    key = queue.keys[queue.head];
+    queue.head = (queue.head + 1) % static_cast<int>(queue.keys.size());
+    --queue.count;
+    return true;
+}
+
+void RememberKey(ModifierMemory& memory, const QueuedKey& key, uint64_t nowMs) {
+    memory.modifiers = key.modifiers;
+    memory.readAtMs = nowMs;
+}
+
+uint8_t HeldModifiers(const ModifierMemory& memory, uint64_t nowMs) {
+    if (nowMs < memory.readAtMs || nowMs - memory.readAtMs >= MODIFIER_HOLD_MS) return 0;
+    return memory.modifiers;
+}
+
+MessageLines TooSmallMessage(int columns, int rows, int width) {
+    // Each sentence is wrapped on its own so that none starts in the middle of a line.
+    const std::array<std::string, 4> sentences = {
+        "Kestrion 3 needs a terminal of at least " + std::to_string(SCREEN_WIDTH) + " x " +
+            std::to_string(SCREEN_HEIGHT) + ";",
+        "this one is " + std::to_string(columns) + " x " + std::to_string(rows) +
+            ". Please enlarge it.",
+        "",
+        "Ctrl-C quits.",
+    };
+    MessageLines message;
+    width = std::max(width, 1);
+    auto addLine = [&](std::string line) {
+        if (message.count < static_cast<int>(message.lines.size()))
+            message.lines[message.count++] = std::move(line);
+    };
+    for (const std::string& text : sentences) {
+        // Word wrap; a word longer than the width is cut.
+        std::string line;
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t end = text.find(' ', i);
+            if (end == std::string::npos) end = text.size();
+            std::string word = text.substr(i, end - i);
+            i = end + 1;
+            while (static_cast<int>(word.size()) > width) {
+                if (!line.empty()) addLine(std::exchange(line, {}));
+                addLine(word.substr(0, width));
+                word.erase(0, width);
+            }
+            if (word.empty()) continue;
+            if (line.empty()) {
+                line = word;
+            } else if (static_cast<int>(line.size() + 1 + word.size()) <= width) {
+                line += ' ' + word;
+            } else {
+                addLine(std::exchange(line, word));
+            }
+        }
+        if (!line.empty() || text.empty()) addLine(line);
+    }
+    return message;
+}
+
+int ScreenOrigin(int available, int needed) {
+    return std::max(0, (available - needed) / 2);
+}
+
+int ChangedCells(const std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& cells,
+                 std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& shown, bool all,
+                 std::array<uint16_t, SCREEN_WIDTH * SCREEN_HEIGHT>& changed) {
+    int count = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!all && cells[i] == shown[i]) continue;
+        shown[i] = cells[i];
+        changed[count++] = static_cast<uint16_t>(i);
+    }
+    return count;
+}
