@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/widgets.h"
+#include "setup/controls.h"
 
 #include <array>
 #include <string_view>
@@ -121,7 +122,7 @@ void RunSelectedItem() {
         break;
     case MENU_CUSTOMIZE_CONTROLS:
         EnterSubScreen();
-        // The control keys screen: CustomizeControls().
+        CustomizeControls();
         LeaveSubScreen(false);
         break;
     case MENU_VIEW_HI_SCORES:

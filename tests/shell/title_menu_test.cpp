@@ -49,10 +49,16 @@ class ShellTest : public ScreenTest {
     }
 
     // Gives the keys one at a time whenever the program waits for one, keeping the screen (and
-    // the virtual time) as they stood at each wait.
+    // the virtual time) as they stood at each wait. A key marked UNSEEN is given to whatever asks
+    // first, a screen that only polls included, and keeps no screen.
+    static constexpr int UNSEEN = 1 << 20;
     void Script(std::vector<int> keys) {
         pending = std::move(keys);
         MemoryPlatform.keyFeeder = [this](int& key, bool blocking, uint64_t) {
+            if (next < pending.size() && (pending[next] & UNSEEN)) {
+                key = pending[next++] & ~UNSEEN;
+                return true;
+            }
             if (!blocking || next >= pending.size()) return false;
             shots.push_back(Console.cells);
             shotTimes.push_back(Now());
@@ -297,6 +303,7 @@ TEST_F(ShellTest, AfterASubScreenTheMenuComesBackAsItWas) {
         ShowTitle();
         std::vector<int> keys(static_cast<size_t>(item - 1), DOWN);
         keys.push_back(' ');
+        if (item == MENU_CUSTOMIZE_CONTROLS) keys.push_back(UNSEEN | KEY_ESC); // leave it at once
         for (int i = 0; i < item; ++i) keys.push_back(UP);
         keys.push_back(' ');
         Script(keys);
