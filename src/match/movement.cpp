@@ -1,0 +1,404 @@
+#include "match/movement.h"
+
+#include "arsenal/selection.h"
+#include "console/console.h"
+#include "console/widgets.h"
+#include "match/match_state.h"
+#include "match/message_line.h"
+
+namespace {
+
+bool IsPlayer(int w) {
+    return w == 1 || w == 2;
+}
+
+bool IsParked(const Position& p) {
+    return p == PARKED;
+}
+
+// Content of a cell; a cell off the grid counts as wall.
+CellContent ContentAt(int x, int y) {
+    return OnGrid(x, y) ? Match.content[x][y] : CONTENT_WALL;
+}
+
+void SetColourAttr(uint8_t attr) {
+    SetTextColor((attr & 15) | ((attr & 0x80) ? 16 : 0));
+    SetTextBackground((attr >> 4) & 7);
+}
+
+void PutGlyph(int x, int y, uint8_t glyph, int colour) {
+    if (!OnGrid(x, y)) return;
+    SetTextBackground(0);
+    SetTextColor(colour);
+    // A cell that already shows this is left alone: only changed cells are written.
+    if (CellAt(x, y) == ScreenCell{glyph, Console.textAttr}) return;
+    GotoXY(x, y);
+    Write(static_cast<char>(glyph));
+}
+
+// The cell as the arena has it: its wall glyph in its attribute, or a blank.
+void DrawArenaCell(int x, int y) {
+    if (!OnGrid(x, y)) return;
+    const ArenaCell& cell = Match.arena[x][y];
+    SetColourAttr(cell.attr);
+    if (CellAt(x, y) != ScreenCell{cell.glyph, Console.textAttr}) {
+        GotoXY(x, y);
+        Write(static_cast<char>(cell.glyph));
+    }
+    SetTextBackground(0);
+}
+
+bool IsFarEnd(int w, const Position& p) {
+    const Worm& worm = Match.worm[w];
+    return IsPlayer(w) && worm.wormholeOn && p == worm.wormholeB;
+}
+
+bool FullyGrown(int w) {
+    const Worm& worm = Match.worm[w];
+    return IsPlayer(w) ? worm.growth > Match.settings.startLength : worm.growth > 6;
+}
+
+// Draws segment i of worm w: the head "@", the others "o", blanks while cloaked (or for a cloak
+// wave).
+void DrawSegment(int w, int i, int colour, bool blank) {
+    const Worm& worm = Match.worm[w];
+    const Position& p = worm.body[i];
+    if (IsParked(p) || IsFarEnd(w, p)) return;
+    uint8_t glyph = blank ? ' ' : (i == 1 ? GLYPH_WORM_HEAD : GLYPH_WORM_BODY);
+    PutGlyph(p.x, p.y, glyph, colour);
+}
+
+// Worm w's segments from its tail down to the wave's front, in the colour of the pending effect.
+void DrawWave(int w) {
+    const Worm& worm = Match.worm[w];
+    int colour = EffectColour(worm.pendingEffect, w);
+    bool blank = worm.pendingEffect == EFFECT_CLOAK;
+    int front = worm.effectWave < 1 ? 1 : worm.effectWave;
+    for (int i = worm.length; i >= front; --i) DrawSegment(w, i, colour, blank);
+}
+
+// The effect the wave carried takes hold as it reaches the head.
+void WaveArrives(int w) {
+    Worm& worm = Match.worm[w];
+    switch (worm.pendingEffect) {
+    case EFFECT_NORMAL:
+        worm.cloaked = worm.frozen = worm.immune = worm.phased = false;
+        worm.thawCounter = 0;
+        break;
+    case EFFECT_FREEZE:
+        worm.frozen = true;
+        worm.thawCounter = 1;
+        worm.effectWave = static_cast<uint8_t>(worm.length + 1);
+        worm.effectTimer = 50;
+        worm.cloaked = worm.boostOn = worm.phased = false;
+        if (IsPlayer(w)) Match.queue[w] = CommandQueue{};
+        break;
+    case EFFECT_CLOAK:
+        worm.cloaked = true;
+        worm.effectTimer = 400;
+        worm.frozen = worm.immune = worm.phased = false;
+        worm.thawCounter = 0;
+        break;
+    case EFFECT_PHASE:
+        worm.phased = true;
+        worm.effectTimer = 250;
+        worm.immune = false;
+        worm.thawCounter = 0;
+        // Walls no longer stop the worm: its route map starts again with every cell counted as
+        // numbered by the fill before, so the new fill runs through the walls too.
+        if (IsPlayer(w) && Match.work) {
+            uint8_t mark = Match.level.fill[w].markValue;
+            for (auto& column : RouteMap(w))
+                for (DistanceCell& cell : column) cell.mark = mark;
+            Match.level.fill[w].count = 0;
+        }
+        break;
+    case EFFECT_IMMUNE:
+        worm.immune = true;
+        worm.effectTimer = 250;
+        worm.phased = false;
+        worm.thawCounter = 0;
+        break;
+    default: break;
+    }
+    worm.pendingEffect = EFFECT_NONE;
+}
+
+// A cell next to the head that a Shield stop can leave through.
+bool ShieldExitOpen(int w, int x, int y, CellContent self) {
+    if (!OnGrid(x, y)) return false;
+    CellContent c = Match.content[x][y];
+    if (c == self || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2) return false;
+    if (c == CONTENT_WALL && !Match.worm[w].phased) return false;
+    // The other player's worm closes the cell only while its own head is boxed in (IsBoxedIn of
+    // the computer player's steering goes here).
+    return true;
+}
+
+// The worm met an obstacle: a Shield stops it when a way out is left, else it crashes. The head
+// stays at h either way.
+void HandleObstacle(int w, const Position& h) {
+    Worm& worm = Match.worm[w];
+    if (IsPlayer(w) && Match.arsenal[w].count[KIND_SHIELD] > 0) {
+        auto self = static_cast<CellContent>(w);
+        bool open = ShieldExitOpen(w, h.x, h.y - 1, self) ||
+                    ShieldExitOpen(w, h.x, h.y + 1, self) ||
+                    ShieldExitOpen(w, h.x - 1, h.y, self) || ShieldExitOpen(w, h.x + 1, h.y, self);
+        if (open) {
+            --Match.arsenal[w].count[KIND_SHIELD];
+            worm.haltedByShield = true;
+            Match.queue[w] = CommandQueue{};
+            SetMessage("Shield used", WORM_COLOUR[w]);
+            if (worm.wormholeOn) --worm.wormholeSteps;
+            return;
+        }
+    }
+    worm.status = WORM_CRASHED;
+    if (IsPlayer(w)) {
+        Match.level.levelOver = true;
+    } else {
+        RemoveBuddyworm(w);
+        SetMessage("Buddyworm crashed", w == 3 ? 11 : 10);
+    }
+}
+
+// Entrance closing: player 1's at (1, 5) behind worms 1 and 3, player 2's at (80, 41) behind
+// worms 2 and 4, once the cell is free again.
+void CloseEntranceBehind(int w) {
+    int side = SideOf(w);
+    int buddy = side + 2;
+    if (IsPlayer(w) && Match.worm[buddy].active && !FullyGrown(buddy)) return;
+    int x = side == 1 ? 1 : ARENA_WIDTH;
+    int y = side == 1 ? 5 : 41;
+    if (Match.content[x][y] != CONTENT_EMPTY) return;
+    Match.arena[x][y].glyph = Match.level.entranceGlyph[side];
+    Match.content[x][y] = CONTENT_WALL;
+    for (int row = y - 1; row <= y + 1; ++row) DrawArenaCell(x, row);
+}
+
+// The old tail cell t after a move: a blank (or the trap lying under it), or the wall a phasing
+// worm's tail has left.
+void ClearTailCell(const Position& t) {
+    if (!OnGrid(t.x, t.y)) return;
+    if (Match.arena[t.x][t.y].glyph == ' ') {
+        if (Match.content[t.x][t.y] == CONTENT_TRAP) {
+            PutGlyph(t.x, t.y, GLYPH_SUN, 4);
+        } else {
+            PutGlyph(t.x, t.y, ' ', 7);
+            Match.content[t.x][t.y] = CONTENT_EMPTY;
+        }
+    } else {
+        DrawArenaCell(t.x, t.y);
+        Match.content[t.x][t.y] = CONTENT_WALL;
+    }
+}
+
+} // namespace
+
+bool TurnsIntoNeck(int w, int d) {
+    const Worm& worm = Match.worm[w];
+    const Position& head = worm.body[1];
+    const Position& neck = worm.body[2];
+    switch (d) {
+    case DIR_UP: return neck.y == head.y - 1;
+    case DIR_LEFT: return neck.x == head.x - 1;
+    case DIR_DOWN: return neck.y == head.y + 1;
+    case DIR_RIGHT: return neck.x == head.x + 1;
+    default: return false;
+    }
+}
+
+void ApplyCommand(int p) {
+    CommandQueue& q = Match.queue[p];
+    if (q.count == 0) return;
+    uint8_t command = q.commands[1];
+    Worm& worm = Match.worm[p];
+    if (command >= DIR_UP && command <= DIR_RIGHT) {
+        // A turn into the neck is dropped rather than kept waiting: a reversal never becomes
+        // valid while it sits first in the queue, and it would hold back every later command.
+        if (!TurnsIntoNeck(p, command)) {
+            worm.direction = command;
+            worm.haltedByShield = false;
+            worm.turnAllowed = true;
+        }
+    } else if (command == CMD_USE) {
+        // Using the selected item: the arsenal's UseItem(p) goes here.
+    } else if (command == CMD_NEXT_ITEM) {
+        SelectNextItem(p);
+    } else if (command == CMD_PREV_ITEM) {
+        SelectPreviousItem(p);
+    }
+    PopCommand(q);
+}
+
+void MoveWorm(int w) {
+    Worm& worm = Match.worm[w];
+    const bool player = IsPlayer(w);
+    const int startLength = Match.settings.startLength;
+
+    if (worm.movesSinceBonus < worm.bonusNoticeDelay) ++worm.movesSinceBonus;
+
+    // Wormhole: once every segment has come through, both ends close.
+    if (player && worm.wormholeOn) {
+        if (worm.length <= worm.wormholeSteps) {
+            for (const Position& end : {worm.wormholeA, worm.wormholeB}) {
+                if (!OnGrid(end.x, end.y)) continue;
+                DrawArenaCell(end.x, end.y);
+                Match.content[end.x][end.y] =
+                    Match.arena[end.x][end.y].glyph == ' ' ? CONTENT_EMPTY : CONTENT_WALL;
+            }
+            worm.wormholeOn = false;
+        }
+        ++worm.wormholeSteps;
+    }
+
+    // Growth while entering: one segment per move up to the start length (6 for a buddyworm).
+    if (player) {
+        if (worm.growth <= startLength) {
+            if (worm.growth < startLength) ++worm.length;
+            ++worm.growth;
+            ShowLength(w, worm.length);
+        }
+        if (worm.growth == startLength + 1) ++worm.growth;
+    } else {
+        if (worm.growth < 7) {
+            if (worm.growth < 6) ++worm.length;
+            ++worm.growth;
+        }
+        if (worm.growth == 7) ++worm.growth;
+    }
+
+    const Position tail = worm.body[worm.length];
+    const Position h = worm.body[1];
+    // The move right after the wormhole put the head at its far end: the head stays there.
+    const bool afterWormhole = player && worm.wormholeOn && worm.wormholeSteps == 1;
+    Position n = h;
+    if (!afterWormhole) {
+        n.x = static_cast<uint8_t>(h.x + DIR_DX[worm.direction]);
+        n.y = static_cast<uint8_t>(h.y + DIR_DY[worm.direction]);
+    }
+
+    const CellContent at = ContentAt(n.x, n.y);
+    bool obstacle = false;
+    if (player && worm.phased) {
+        bool worm_or_phased =
+            (at >= 1 && at <= 4) || at == CONTENT_PHASED_1 || at == CONTENT_PHASED_2;
+        int lastRow = afterWormhole ? ARENA_HEIGHT : ARENA_HEIGHT - 1;
+        bool inside = n.x >= 2 && n.x <= ARENA_WIDTH - 1 && n.y >= 2 && n.y <= lastRow;
+        obstacle = worm_or_phased || !inside;
+    } else {
+        obstacle = !afterWormhole && ((at >= 1 && at <= CONTENT_WALL) || at == CONTENT_PHASED_1 ||
+                                      at == CONTENT_PHASED_2);
+    }
+    if (obstacle) HandleObstacle(w, h);
+
+    const bool moves = player ? worm.status == WORM_ALIVE && !worm.haltedByShield : worm.active;
+    if (moves) {
+        for (int i = worm.length; i >= 3; --i) worm.body[i] = worm.body[i - 1];
+        if (worm.length >= 2) worm.body[2] = h;
+        worm.body[1] = n;
+
+        if (at == CONTENT_TRAP) {
+            // A trap under the new head goes off here (the arsenal's ExplodeTrap).
+        }
+
+        int colour = WormColour(w, false);
+        bool blank = worm.cloaked;
+        if (!player || !IsFarEnd(w, n)) PutGlyph(n.x, n.y, blank ? ' ' : GLYPH_WORM_HEAD, colour);
+        if (worm.length > 1 && (!player || !IsFarEnd(w, worm.body[2])))
+            PutGlyph(worm.body[2].x, worm.body[2].y, blank ? ' ' : GLYPH_WORM_BODY, colour);
+
+        if (at == CONTENT_BONUS) Match.bonus.taker = static_cast<uint8_t>(w);
+
+        if (OnGrid(n.x, n.y)) {
+            CellContent entered = static_cast<CellContent>(w);
+            if (Match.content[n.x][n.y] == CONTENT_WALL)
+                entered = w == 1 ? CONTENT_PHASED_1 : CONTENT_PHASED_2;
+            Match.content[n.x][n.y] = entered;
+        }
+
+        if (FullyGrown(w)) {
+            bool tailLeaves = !IsParked(tail) &&
+                              (!player || !worm.wormholeOn || worm.wormholeSteps < worm.length);
+            if (tailLeaves) ClearTailCell(tail);
+            CloseEntranceBehind(w);
+        }
+    }
+
+    // Traps near the head may go off now (the arsenal's CheckTrapsNear).
+}
+
+void RemoveBuddyworm(int w) {
+    Worm& worm = Match.worm[w];
+    worm.active = false;
+    for (int i = 1; i <= worm.length; ++i) {
+        const Position& p = worm.body[i];
+        if (IsParked(p) || !OnGrid(p.x, p.y)) continue;
+        PutGlyph(p.x, p.y, ' ', 7);
+        Match.content[p.x][p.y] = CONTENT_EMPTY;
+    }
+    worm.body[1] = PARKED;
+    worm.growth = 8;
+}
+
+uint8_t WormColour(int w, bool withFrozen) {
+    const Worm& worm = Match.worm[w];
+    uint8_t colour = WORM_COLOUR[w];
+    if (withFrozen && worm.frozen) colour = 15;
+    if (IsPlayer(w) && worm.immune) colour = 13;
+    if (IsPlayer(w) && worm.phased) colour = 9;
+    return colour;
+}
+
+uint8_t EffectColour(int effect, int w) {
+    switch (effect) {
+    case EFFECT_FREEZE: return 15;
+    case EFFECT_PHASE: return 9;
+    case EFFECT_IMMUNE: return 13;
+    default: return WORM_COLOUR[w];
+    }
+}
+
+void EffectWaveStep(int w) {
+    Worm& worm = Match.worm[w];
+
+    // The running effect wears off: the normal wave starts from the tail.
+    if (worm.effectTimer > 0 && worm.thawCounter == 0) {
+        if (worm.effectTimer == 1) {
+            worm.pendingEffect = EFFECT_NORMAL;
+            worm.effectWave = worm.length;
+        }
+        --worm.effectTimer;
+    }
+
+    // Thawing: one segment from the tail up every 3 x length - 1 ticks.
+    if (worm.thawCounter != 0 && worm.pendingEffect == EFFECT_NONE) {
+        ++worm.thawCounter;
+        if (worm.thawCounter >= 3 * worm.length) {
+            worm.thawCounter = 1;
+            if (worm.effectWave >= 1 && worm.effectWave <= worm.length)
+                DrawSegment(w, worm.effectWave, WormColour(w, false), false);
+            if (worm.effectWave > 0) --worm.effectWave;
+            if (worm.effectWave == 0) {
+                worm.thawCounter = 0;
+                worm.frozen = false;
+            }
+        }
+    }
+
+    // The wave runs from the tail to the head, one segment a tick.
+    if (worm.pendingEffect != EFFECT_NONE) {
+        DrawWave(w);
+        bool reachedHead = worm.effectWave <= 1;
+        if (worm.effectWave > 0) --worm.effectWave;
+        if (reachedHead) WaveArrives(w);
+    }
+}
+
+void DrawBoostedWaves() {
+    int players = Match.settings.players;
+    for (int p = 1; p <= players; ++p) {
+        const Worm& worm = Match.worm[p];
+        if (worm.boostOn && worm.pendingEffect != EFFECT_NONE) DrawWave(p);
+    }
+}

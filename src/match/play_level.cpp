@@ -1,0 +1,513 @@
+#include "match/play_level.h"
+
+#include "arsenal/selection.h"
+#include "console/console.h"
+#include "match/bonus.h"
+#include "match/keys.h"
+#include "match/match_state.h"
+#include "match/message_line.h"
+#include "match/movement.h"
+
+#include <string>
+
+namespace {
+
+bool TwoPlayers() {
+    return Match.settings.players == 2;
+}
+
+// Worm 1; worm 2 with two players; a buddyworm while it is in the arena.
+bool Present(int w) {
+    if (w == 1) return true;
+    if (w == 2) return TwoPlayers();
+    return Match.worm[w].active;
+}
+
+int PlayerColour(int p) {
+    return WORM_COLOUR[p];
+}
+
+void ParkCursor() {
+    GotoXY(PARK_X, PARK_Y);
+}
+
+bool IsTurn(uint8_t command) {
+    return command >= DIR_UP && command <= DIR_RIGHT;
+}
+bool IsHorizontal(uint8_t command) {
+    return command == DIR_LEFT || command == DIR_RIGHT;
+}
+bool IsVertical(uint8_t command) {
+    return command == DIR_UP || command == DIR_DOWN;
+}
+
+void Repeat(std::string_view piece, int times) {
+    for (int i = 0; i < times; ++i) Write(piece);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The steps of a tick, in their order.
+
+// 1. The cell (80, 5) of the right border is wall whatever happened to it.
+void KeepBorderCell() {
+    if (Match.content[ARENA_WIDTH][5] == CONTENT_EMPTY)
+        Match.content[ARENA_WIDTH][5] = CONTENT_WALL;
+}
+
+// 2. The computer player's route maps advance by a bounded amount of work, then the danger of the
+// traps around the bonus is taken (FillStep for maps 1 to 3, then MineDanger of the bonus cell).
+void AdvanceRouteMaps() {}
+
+// 3. Every sixth tick of a two-player game the computer players choose their targets
+// (ChooseTarget for each computer-driven player; a changed target restarts that player's map).
+void ChooseComputerTargets() {
+    if (Match.level.aiPhase == 5) {
+        if (TwoPlayers()) {
+            for (int p = 1; p <= 2; ++p) {
+                if (!Match.worm[p].computerControlled) continue;
+                // The target choice of player p goes here.
+            }
+        }
+        Match.level.aiPhase = 0;
+    } else {
+        ++Match.level.aiPhase;
+    }
+}
+
+// 4. Per player: the Laser fired last tick takes effect, the Laser recharges, the computer's
+// weapon and device decisions, and an open wormhole's animation.
+void PlayerUpkeep() {
+    for (int p = 1; p <= 2; ++p) {
+        Worm& worm = Match.worm[p];
+        LaserBeam& laser = Match.level.laser[p];
+        if (laser.requested) {
+            laser.active = true;
+            laser.requested = false;
+        }
+        if (worm.laserRecharge > 0) {
+            --worm.laserRecharge;
+            // While the Laser is selected its item display is drawn again in the colour of the
+            // recharge (DrawItemDisplay).
+        }
+        if (TwoPlayers() && worm.computerControlled) {
+            // The computer's weapon and device block for player p goes here.
+        }
+        if (worm.wormholeOn) {
+            // The wormhole's next animation frame (AnimateWormhole) goes here.
+        }
+    }
+}
+
+// 5. Acceleration: 1 ms less every 40 ticks, down to 2 ms.
+void Accelerate() {
+    if (!Match.settings.acceleration) return;
+    LevelState& level = Match.level;
+    if (++level.accelerationCounter >= ACCELERATION_TICKS) {
+        level.accelerationCounter = 0;
+        if (level.currentDelay > MIN_TICK_DELAY) --level.currentDelay;
+    }
+}
+
+// 6. The special bonuses are animated every tick.
+void AnimateSpecialBonus() {
+    BonusState& b = Match.bonus;
+    if (IsSpecialBonus(b.kind) && b.x != 0)
+        b.animPhase = static_cast<uint8_t>(AnimateBonus(b.x, b.y, b.kind, b.animPhase));
+}
+
+// 7. Blasts and exploded traps of the last tick are erased, then the bonus and the worms drawn
+// again (ClearBlasts, RedrawWorms(false)).
+void ClearLastBlasts() {}
+
+// 9. Each present worm is steered when the computer drives it and moves.
+void MoveWorms() {
+    for (int w = 1; w <= WORM_COUNT; ++w) {
+        if (!Present(w)) continue;
+        Worm& worm = Match.worm[w];
+        const bool player = w <= 2;
+        if (KeyPressed()) HandleGameKey(ReadKey());
+        if (worm.computerControlled && worm.growth > 2 && !worm.frozen) {
+            // The computer steers worm w here (SteerWorm).
+        }
+        bool sideOut = Match.worm[1].status != WORM_ALIVE ||
+                       (TwoPlayers() && Match.worm[2].status != WORM_ALIVE);
+        if (worm.frozen) {
+            // A frozen worm does not move, but still works off its item commands.
+            if (player) ApplyCommand(w);
+        } else if ((player && worm.haltedByShield) || (!player && sideOut)) {
+            if (player) {
+                worm.turnAllowed = true;
+                ApplyFirstCommand(w);
+                if (Match.arsenal[w].count[KIND_CROSSHAIRS] == 1) {
+                    // The Crosshairs' aiming mark is drawn here (DrawAimingMark).
+                }
+            }
+        } else if (!worm.bogged || worm.bogTimer % 2 == 0) {
+            // A bogged worm moves at half speed: on the ticks its bog timer is even.
+            MoveWorm(w);
+            if (player) worm.turnAllowed = true;
+        }
+    }
+}
+
+// 10. The Crosshairs' aiming marks of the players holding them whose selected kind is held
+// (DrawAimingMark).
+void DrawAimingMarks() {}
+
+// 11. The bonus eaten this tick is taken.
+void TakeEatenBonus() {
+    if (Match.bonus.taker != 0) TakeBonus(Match.bonus.taker);
+}
+
+// 13.1 The use cooldowns count down; a projectile fired this tick sets off from the head.
+void LaunchProjectiles() {
+    for (int p = 1; p <= 2; ++p) {
+        Worm& worm = Match.worm[p];
+        if (worm.useCooldown > 0) --worm.useCooldown;
+        Projectile& shot = Match.level.projectile[p];
+        if (shot.launchRequested) {
+            shot.launchRequested = false;
+            shot.active = true;
+            shot.x = worm.body[1].x;
+            shot.y = worm.body[1].y;
+        }
+    }
+}
+
+// 13.2 An active Laser beam starts from its player's head.
+void AimLasers() {
+    for (int p = 1; p <= 2; ++p) {
+        LaserBeam& laser = Match.level.laser[p];
+        if (!laser.active || !Present(p)) continue;
+        laser.x = Match.worm[p].body[1].x;
+        laser.y = Match.worm[p].body[1].y;
+    }
+}
+
+// 13.4 The Laser beams are traced, player 1's first (TraceLaser).
+void TraceLasers() {}
+
+// A boosted player's extra move in sub-step 3.
+void BoostMove(int p) {
+    Worm& worm = Match.worm[p];
+    if (worm.computerControlled) {
+        // The computer steers the boosted worm here too (SteerWorm).
+    }
+    ApplyFirstCommand(p);
+    MoveWorm(p);
+    worm.turnAllowed = true;
+    if (Match.bonus.taker != 0) TakeBonus(Match.bonus.taker);
+    worm.boostedThisTick = true;
+    if (--worm.boostMoves <= 0) {
+        worm.boostMoves = 0;
+        worm.boostOn = false;
+    }
+}
+
+// 13.6 Five sub-steps with a quarter of the tick waited after each of the last four: projectiles
+// fly a cell in each, and a boosted worm makes its extra move in the fourth.
+void RunSubSteps() {
+    LevelState& level = Match.level;
+    level.waitedMs = 0;
+    for (int s = 0; s <= 4; ++s) {
+        for (int p = 1; p <= 2; ++p) {
+            if (!Present(p)) continue;
+            Worm& worm = Match.worm[p];
+            if (worm.boostOn && s == 3 && !worm.haltedByShield) BoostMove(p);
+            // Player p's projectile flies one cell here (AdvanceProjectile(p, s)).
+        }
+        if (s >= 1) {
+            int quarter = level.currentDelay / 4;
+            ParkCursor();
+            Delay(quarter);
+            level.waitedMs = static_cast<uint16_t>(level.waitedMs + quarter);
+        }
+    }
+}
+
+// 13.7 The Autopilot and the Reverser run out.
+void CountDownControlEffects() {
+    for (int p = 1; p <= 2; ++p) {
+        Worm& worm = Match.worm[p];
+        if (worm.autopilotTimer > 0) {
+            --worm.autopilotTimer;
+            // The count-down in the message line before the Autopilot disengages goes here
+            // (AutopilotCountdown).
+            if (worm.autopilotTimer == 0) {
+                worm.computerControlled = false;
+                SetMessage("Autopilot disengaged", PlayerColour(p));
+            }
+        }
+        if (worm.reversedTimer > 0 && --worm.reversedTimer == 0)
+            SetMessage("Controls normalized", PlayerColour(p));
+    }
+}
+
+// 13.8 A buddyworm whose life has run out leaves the arena tail first, a segment a tick.
+void BuddywormLife() {
+    for (int b = 3; b <= 4; ++b) {
+        Worm& worm = Match.worm[b];
+        if (!worm.active) continue;
+        if (worm.lifeTimer > 0) --worm.lifeTimer;
+        if (worm.lifeTimer != 0 || worm.length == 0) continue;
+        const Position tail = worm.body[worm.length];
+        if (tail != PARKED && OnGrid(tail.x, tail.y)) {
+            SetTextBackground(0);
+            WriteXY(tail.x, tail.y, " ");
+            Match.content[tail.x][tail.y] = CONTENT_EMPTY;
+        }
+        --worm.length;
+        if (worm.length == 0) {
+            worm.active = false;
+            worm.body[1] = PARKED;
+            worm.growth = 8;
+            SetMessage("Buddyworm left", b == 3 ? 11 : 10);
+        }
+    }
+}
+
+// 13.9 The Bogger wears off; the effect timers, thaws and waves advance.
+void CountDownBogAndWaves() {
+    for (int w = 1; w <= WORM_COUNT; ++w) {
+        Worm& worm = Match.worm[w];
+        if (worm.bogged) {
+            if (worm.bogTimer > 0) --worm.bogTimer;
+            if (worm.bogTimer == 0) worm.bogged = false;
+        }
+        if (Present(w)) EffectWaveStep(w);
+    }
+}
+
+// 13.12 The rest of the tick is waited out.
+void WaitOutTick() {
+    ParkCursor();
+    Delay(Match.level.currentDelay - Match.level.waitedMs);
+}
+
+// 13.13 The Laser beams are erased, player 1's first (EraseLaser).
+void EraseLasers() {}
+
+// 13.14 A player who reached the level goal ends the level.
+void TestLevelEnd() {
+    const auto& score = Match.scores.levelScore;
+    int goal = Match.settings.levelGoal;
+    if (score[1][Match.levelNo] >= goal || (TwoPlayers() && score[2][Match.levelNo] >= goal))
+        Match.level.levelOver = true;
+    if (Match.quitRequested) Match.level.levelOver = true;
+}
+
+} // namespace
+
+void PollGameKeys(int times) {
+    for (int i = 0; i < times; ++i)
+        if (KeyPressed()) HandleGameKey(ReadKey());
+}
+
+void ApplyFirstCommand(int p) {
+    const CommandQueue& q = Match.queue[p];
+    if (q.count == 0) return;
+    uint8_t command = q.commands[1];
+    Worm& worm = Match.worm[p];
+    if (IsTurn(command)) {
+        if (!worm.turnAllowed) return;
+        worm.turnAllowed = false;
+    } else if (command < CMD_USE || command > CMD_PREV_ITEM) {
+        return;
+    }
+    ApplyCommand(p);
+}
+
+void HandleGameKey(uint8_t key) {
+    KeyName name = key == 0 ? KeyNameOf(ReadKey(), true) : KeyNameOf(key);
+    if (!name.empty()) {
+        for (int p = 1; p <= 2; ++p) {
+            CommandQueue& q = Match.queue[p];
+            if (q.count >= COMMAND_QUEUE_SIZE) continue;
+            Worm& worm = Match.worm[p];
+            const std::string& up = KeyNameFor(Match.settings, p, BIND_UP);
+            const std::string& down = KeyNameFor(Match.settings, p, BIND_DOWN);
+            const std::string& left = KeyNameFor(Match.settings, p, BIND_LEFT);
+            const std::string& right = KeyNameFor(Match.settings, p, BIND_RIGHT);
+            // Reversed controls: up and down swap, and left and right.
+            if (worm.reversedTimer > 0) {
+                if (name == up)
+                    name = down;
+                else if (name == down)
+                    name = up;
+                else if (name == left)
+                    name = right;
+                else if (name == right)
+                    name = left;
+            }
+            // A turn into the neck is not queued, unless the turn queued first leads away from
+            // it (left before down while moving up).
+            if (!worm.frozen && worm.growth != 0 && !worm.computerControlled) {
+                auto firstIs = [&q](bool (*test)(uint8_t)) {
+                    return q.count > 0 && test(q.commands[1]);
+                };
+                if (name == up && (!TurnsIntoNeck(p, DIR_UP) || firstIs(IsHorizontal)))
+                    PushCommand(q, DIR_UP);
+                if (name == left && (!TurnsIntoNeck(p, DIR_LEFT) || firstIs(IsVertical)))
+                    PushCommand(q, DIR_LEFT);
+                if (name == down && (!TurnsIntoNeck(p, DIR_DOWN) || firstIs(IsHorizontal)))
+                    PushCommand(q, DIR_DOWN);
+                if (name == right && (!TurnsIntoNeck(p, DIR_RIGHT) || firstIs(IsVertical)))
+                    PushCommand(q, DIR_RIGHT);
+            }
+            if (!worm.computerControlled) {
+                if (name == KeyNameFor(Match.settings, p, BIND_USE) && worm.useCooldown == 0)
+                    PushCommand(q, CMD_USE);
+                if (name == KeyNameFor(Match.settings, p, BIND_NEXT_ITEM)) {
+                    PushCommand(q, CMD_NEXT_ITEM);
+                    worm.useCooldown = 0;
+                }
+                if (name == KeyNameFor(Match.settings, p, BIND_PREV_ITEM)) {
+                    PushCommand(q, CMD_PREV_ITEM);
+                    worm.useCooldown = 0;
+                }
+            }
+        }
+    }
+    if (name == "ESC") {
+        // The quit box opens here (ConfirmQuit).
+    }
+}
+
+void DrawHudFrame(int players) {
+    SetTextBackground(0);
+    SetTextColor(9);
+    GotoXY(14, 46);
+    Repeat("\xC4", 4);
+    Write("\xBF");
+    Repeat(" ", 44);
+    Write("\xDA");
+    Repeat("\xC4", 4);
+    GotoXY(18, 47);
+    Write("\xB3");
+    Repeat(" ", 44);
+    Write("\xB3");
+    GotoXY(18, 48);
+    Write("\xB3");
+    Repeat(" ", 10);
+    Write("\xDA");
+    Repeat("\xC4", 22);
+    Write("\xBF");
+    Repeat(" ", 10);
+    Write("\xB3");
+    GotoXY(18, 49);
+    Write("\xC3");
+    Repeat("\xC4", 10);
+    Write("\xB4");
+    Repeat(" ", 22);
+    Write("\xC3");
+    Repeat("\xC4", 10);
+    Write("\xB4");
+    GotoXY(18, 50);
+    Write("\xB3");
+    Repeat(" ", 10);
+    Write("\xC0");
+    Repeat("\xC4", 22);
+    Write("\xD9");
+    Repeat(" ", 10);
+    Write("\xB3");
+
+    SetTextColor(11);
+    WriteXY(4, 49, "Points : 0");
+    WriteXY(4, 50, "Length : 0");
+    if (players == 2) {
+        SetTextColor(10);
+        WriteXY(67, 49, "Points : 0");
+        WriteXY(67, 50, "Length : 0");
+    }
+    SetTextColor(15);
+    WriteXY(27, 46, "Press SPACE to start game...");
+}
+
+void SetUpLevel(std::string_view levelName) {
+    // The level state back to its start: traps, worms with every body slot parked, queues, the
+    // bonus, the message line, the route maps.
+    ResetLevelState();
+    const int players = Match.settings.players;
+    for (int p = 1; p <= 2; ++p) SelectItemAtLevelStart(p, Match.levelNo);
+
+    // The worms wait just outside their entrances.
+    Match.worm[1].body[1] = Position{0, 5};
+    Match.worm[2].body[1] = players == 2 ? Position{ARENA_WIDTH + 1, 41} : PARKED;
+    Match.worm[3].body[1] = PARKED;
+    Match.worm[4].body[1] = PARKED;
+
+    LevelState& level = Match.level;
+    level.accelerationCounter = 0;
+    level.currentDelay = Match.settings.tickDelay;
+    level.levelOver = false;
+
+    SetTextBackground(0);
+    ClearScreen();
+    // The arena is built here with both entrances opened (BuildArena(levelName, players)).
+    (void)levelName;
+
+    DrawHudFrame(players);
+    // The item display of player 1 and, with two players, of player 2 goes here
+    // (DrawItemDisplay).
+    Match.bonus.x = 0;
+    Match.bonus.y = 0;
+}
+
+void WaitForStart() {
+    for (;;) {
+        ParkCursor();
+        uint8_t key = ReadKey();
+        if (key == 0) {
+            ReadKey(); // the scan code of an extended key: ignored like any other key
+            continue;
+        }
+        if (key == KEY_SPACE) return;
+        if (key == KEY_ESC) {
+            // The quit box opens here (ConfirmQuit).
+            if (Match.quitRequested) return;
+        }
+    }
+}
+
+void PlayTick() {
+    KeepBorderCell();                                         // 1
+    AdvanceRouteMaps();                                       // 2
+    ChooseComputerTargets();                                  // 3
+    PlayerUpkeep();                                           // 4
+    Accelerate();                                             // 5
+    AnimateSpecialBonus();                                    // 6
+    ClearLastBlasts();                                        // 7
+    PollGameKeys(5);                                          // 8
+    MoveWorms();                                              // 9
+    DrawAimingMarks();                                        // 10
+    TakeEatenBonus();                                         // 11
+    if (Match.quitRequested || Match.level.levelOver) return; // 12
+    LaunchProjectiles();                                      // 13.1
+    AimLasers();                                              // 13.2
+    TickMessage();                                            // 13.3
+    TraceLasers();                                            // 13.4
+    DrawBoostedWaves();                                       // 13.5
+    RunSubSteps();                                            // 13.6
+    CountDownControlEffects();                                // 13.7
+    BuddywormLife();                                          // 13.8
+    CountDownBogAndWaves();                                   // 13.9
+    PollGameKeys(5);                                          // 13.10
+    ApplyFirstCommand(1);                                     // 13.11
+    if (TwoPlayers()) ApplyFirstCommand(2);
+    WaitOutTick();  // 13.12
+    EraseLasers();  // 13.13
+    TestLevelEnd(); // 13.14
+}
+
+void PlayLevel(std::string_view levelName) {
+    SetUpLevel(levelName);
+    WaitForStart();
+    if (Match.quitRequested) return;
+    SetTextBackground(0);
+    WriteXY(27, 46, std::string(28, ' '));
+    PlaceBonus();
+    while (!Match.quitRequested && !Match.level.levelOver) PlayTick();
+    if (!Match.quitRequested) {
+        // The level-end box is shown here (ShowLevelEnd).
+    }
+}

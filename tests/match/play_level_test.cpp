@@ -1,0 +1,269 @@
+#include "match/keys.h"
+#include "match/message_line.h"
+#include "match/movement.h"
+#include "match/play_level.h"
+#include "play_fixture.h"
+
+#include <vector>
+
+using HudTest = ScreenTest;
+
+TEST_F(HudTest, TheStatusPanelFrameIsDrawnExactly) {
+    DrawHudFrame(2);
+    struct Row {
+        int x, y;
+        const char* text;
+    } rows[] = {
+        {14, 46, "────┐        Press SPACE to start game...        ┌────"},
+        {18, 47, "│                                            │"},
+        {18, 48, "│          ┌──────────────────────┐          │"},
+        {18, 49, "├──────────┤                      ├──────────┤"},
+        {18, 50, "│          └──────────────────────┘          │"},
+    };
+    for (const Row& r : rows) {
+        int len = static_cast<int>(Cp(r.text).size());
+        EXPECT_EQ(Text(r.x, r.y, len), r.text) << "row " << r.y;
+        for (int i = 0; i < len; ++i) {
+            if (ScreenGlyph(r.x + i, r.y) >= 0xB0) {
+                EXPECT_EQ(Fg(r.x + i, r.y), 9) << r.x + i;
+            }
+        }
+    }
+    // Nothing of the frame left of its edges.
+    EXPECT_EQ(Text(13, 46, 1), " ");
+    EXPECT_EQ(Text(68, 46, 1), " ");
+    EXPECT_EQ(Text(17, 47, 1), " ");
+    EXPECT_EQ(Text(64, 50, 1), " ");
+    EXPECT_EQ(Text(4, 49, 10), "Points : 0");
+    EXPECT_EQ(Text(4, 50, 10), "Length : 0");
+    EXPECT_EQ(Fg(4, 49), 11);
+    EXPECT_EQ(Fg(13, 50), 11);
+    EXPECT_EQ(Text(67, 49, 10), "Points : 0");
+    EXPECT_EQ(Text(67, 50, 10), "Length : 0");
+    EXPECT_EQ(Fg(67, 49), 10);
+    EXPECT_EQ(Fg(76, 50), 10);
+    EXPECT_EQ(Text(27, 46, 28), "Press SPACE to start game...");
+    EXPECT_EQ(Fg(27, 46), 15);
+    EXPECT_EQ(Bg(27, 46), 0);
+}
+
+TEST_F(HudTest, OnePlayerShowsOnlyPlayerOnesFigures) {
+    DrawHudFrame(1);
+    EXPECT_EQ(Text(4, 49, 10), "Points : 0");
+    EXPECT_EQ(Text(67, 49, 10), "          ");
+    EXPECT_EQ(Text(67, 50, 10), "          ");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command queues
+
+class QueueTest : public PlayTest {
+  protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        Match.settings.players = 2;
+        // Player 1 moving up from (10, 20), player 2 moving left from (60, 20).
+        PlaceStraightWorm(1, {10, 20}, DIR_UP, 5);
+        PlaceStraightWorm(2, {60, 20}, DIR_LEFT, 5);
+    }
+    // Feeds key strokes by name through HandleGameKey as the tick reads them.
+    static void Keys(std::initializer_list<std::string_view> names) {
+        for (std::string_view n : names) {
+            if (n == "UP")
+                PushExtended(SCAN_UP);
+            else if (n == "DO")
+                PushExtended(SCAN_DOWN);
+            else if (n == "LE")
+                PushExtended(SCAN_LEFT);
+            else if (n == "RI")
+                PushExtended(SCAN_RIGHT);
+            else if (n == "RETURN")
+                PushKey(KEY_ENTER);
+            else if (n == "TAB")
+                PushKey(KEY_TAB);
+            else
+                PushKey(static_cast<uint8_t>(n[0]));
+        }
+        while (KeyPressed()) HandleGameKey(ReadKey());
+    }
+    static std::vector<int> Queue(int p) {
+        const CommandQueue& q = Match.queue[p];
+        return std::vector<int>(q.commands.begin() + 1, q.commands.begin() + 1 + q.count);
+    }
+};
+
+TEST_F(QueueTest, TurnsIntoTheNeckAreNotQueuedUnlessTheFirstQueuedTurnLeadsAway) {
+    struct Case {
+        std::initializer_list<std::string_view> keys;
+        std::vector<int> player1;
+    } cases[] = {
+        {{"LE", "RI"}, {DIR_LEFT, DIR_RIGHT}}, // both queued while moving up
+        {{"DO"}, {}},                          // a reversal: nothing
+        {{"UP"}, {DIR_UP}},
+        {{"LE", "DO"}, {DIR_LEFT, DIR_DOWN}}, // left first: down is queued anyway
+        {{"UP", "DO"}, {DIR_UP}},             // a vertical first turn does not excuse down
+        {{"RETURN", "DO"}, {CMD_USE}},        // nor does an item command
+        {{"+", "-"}, {CMD_NEXT_ITEM, CMD_PREV_ITEM}},
+        {{"x", "E"}, {}}, // player 2's keys, lower case folded
+    };
+    for (const Case& c : cases) {
+        Match.queue[1] = CommandQueue{};
+        Match.queue[2] = CommandQueue{};
+        Keys(c.keys);
+        EXPECT_EQ(Queue(1), c.player1) << "case " << (&c - cases);
+    }
+    // Player 2, moving left, gets its own keys: right (F) is its reversal.
+    Match.queue[2] = CommandQueue{};
+    Keys({"F", "E", "s", "TAB"});
+    EXPECT_EQ(Queue(2), (std::vector<int>{DIR_UP, DIR_LEFT, CMD_USE}));
+}
+
+TEST_F(QueueTest, AQueueHoldsTenCommandsAndDropsTheRest) {
+    for (int i = 0; i < 14; ++i) Keys({i % 2 ? "LE" : "RI"});
+    EXPECT_EQ(Queue(1).size(), 10u);
+    EXPECT_EQ(Queue(1).back(), DIR_LEFT);
+    // Player 2's queue is not held up by player 1's being full.
+    Keys({"E"});
+    EXPECT_EQ(Queue(2), std::vector<int>{DIR_UP});
+}
+
+TEST_F(QueueTest, ReversedControlsSwapUpWithDownAndLeftWithRight) {
+    Match.worm[1].reversedTimer = 400;
+    Keys({"LE"}); // becomes right
+    EXPECT_EQ(Queue(1), std::vector<int>{DIR_RIGHT});
+    Match.queue[1] = CommandQueue{};
+    Keys({"UP"}); // becomes down: a reversal while moving up
+    EXPECT_EQ(Queue(1), std::vector<int>{});
+    Keys({"DO"}); // becomes up
+    EXPECT_EQ(Queue(1), std::vector<int>{DIR_UP});
+    // Player 2's controls are not reversed.
+    Keys({"S"});
+    EXPECT_EQ(Queue(2), std::vector<int>{DIR_LEFT});
+}
+
+TEST_F(QueueTest, NoTurnsForAFrozenEnteringOrComputerWormAndNoUseDuringTheCooldown) {
+    Match.worm[1].frozen = true;
+    Keys({"LE", "RETURN"});
+    EXPECT_EQ(Queue(1), std::vector<int>{CMD_USE}); // a frozen worm still uses items
+    Match.queue[1] = CommandQueue{};
+    Match.worm[1].frozen = false;
+    Match.worm[1].growth = 0;
+    Keys({"LE"});
+    EXPECT_EQ(Queue(1), std::vector<int>{});
+    Match.worm[1].growth = 7;
+    Match.worm[1].computerControlled = true;
+    Keys({"LE", "RETURN", "+"});
+    EXPECT_EQ(Queue(1), std::vector<int>{});
+    Match.worm[1].computerControlled = false;
+    Match.worm[1].useCooldown = 20;
+    Keys({"RETURN"});
+    EXPECT_EQ(Queue(1), std::vector<int>{});
+    Keys({"-", "RETURN"}); // next or previous item ends the cooldown at once
+    EXPECT_EQ(Queue(1), (std::vector<int>{CMD_PREV_ITEM, CMD_USE}));
+    EXPECT_EQ(Match.worm[1].useCooldown, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ticks
+
+class TickTest : public QueueTest {};
+
+TEST_F(TickTest, ARefusedTurnIsDroppedSoLaterCommandsStillWork) {
+    // Moving up, the player taps left and then right within one tick.
+    PushExtended(SCAN_LEFT);
+    PushExtended(SCAN_RIGHT);
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{10, 19}));
+    EXPECT_EQ(Match.worm[1].direction, DIR_LEFT);
+    PlayTick(); // moves left; the right turn would reverse it and is dropped
+    EXPECT_EQ(Head(1), (Position{9, 19}));
+    EXPECT_EQ(Match.queue[1].count, 0);
+    EXPECT_EQ(Match.worm[1].direction, DIR_LEFT);
+    // The next turn works as if the reversal had never been pressed.
+    PushExtended(SCAN_DOWN);
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{8, 19}));
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{8, 20}));
+    EXPECT_EQ(Match.worm[1].status, WORM_ALIVE);
+}
+
+TEST_F(TickTest, OneQueuedTurnIsAppliedPerTick) {
+    PushExtended(SCAN_LEFT);
+    PushExtended(SCAN_DOWN);
+    PlayTick();
+    EXPECT_EQ(Match.worm[1].direction, DIR_LEFT);
+    EXPECT_EQ(Match.queue[1].count, 1);
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{9, 19}));
+    EXPECT_EQ(Match.worm[1].direction, DIR_DOWN);
+}
+
+TEST_F(TickTest, APlayerCrashingStillLetsTheOtherMoveAndBothCanCrashInOneTick) {
+    Wall(10, 19);
+    PlayTick();
+    EXPECT_EQ(Match.worm[1].status, WORM_CRASHED);
+    EXPECT_TRUE(Match.level.levelOver);
+    EXPECT_EQ(Head(1), (Position{10, 20}));
+    EXPECT_EQ(Head(2), (Position{59, 20}));
+    EXPECT_EQ(Text(59, 20, 2), "@o");
+    // The rest of the tick is skipped: no waiting.
+    EXPECT_EQ(Now(), 0u);
+
+    Match.level.levelOver = false;
+    Match.worm[1].status = WORM_ALIVE;
+    Match.worm[1].direction = DIR_LEFT;
+    Wall(9, 20);
+    Wall(58, 20);
+    PlayTick();
+    EXPECT_EQ(Match.worm[1].status, WORM_CRASHED);
+    EXPECT_EQ(Match.worm[2].status, WORM_CRASHED);
+    EXPECT_TRUE(Match.level.levelOver);
+}
+
+TEST_F(TickTest, ATickLastsItsDelayInFourQuarterWaitsAndTheRest) {
+    for (int speed : {1, 5, 7, 10}) {
+        ResetMemoryPlatform(1);
+        Match.level.currentDelay = static_cast<uint16_t>(TickDelayForSpeed(speed));
+        uint64_t start = Now();
+        PlayTick();
+        EXPECT_EQ(Now() - start, uint64_t(160 - 15 * speed)) << "speed " << speed;
+        int quarter = (160 - 15 * speed) / 4;
+        int rest = (160 - 15 * speed) - 4 * quarter;
+        EXPECT_EQ(MemoryPlatform.delays, 4u + (rest > 0 ? 1u : 0u)) << "speed " << speed;
+    }
+    EXPECT_EQ(TickDelayForSpeed(10), 10);
+}
+
+TEST_F(TickTest, AccelerationTakesAMillisecondEveryFortyTicksDownToTwo) {
+    Match.settings.acceleration = true;
+    Match.level.currentDelay = 4;
+    // Keep the worms out of harm's way: they stand still behind their Shield stops.
+    Match.worm[1].haltedByShield = Match.worm[2].haltedByShield = true;
+    for (int i = 0; i < 39; ++i) PlayTick();
+    EXPECT_EQ(Match.level.currentDelay, 4);
+    PlayTick();
+    EXPECT_EQ(Match.level.currentDelay, 3);
+    for (int i = 0; i < 40; ++i) PlayTick();
+    EXPECT_EQ(Match.level.currentDelay, 2);
+    for (int i = 0; i < 200; ++i) PlayTick();
+    EXPECT_EQ(Match.level.currentDelay, 2);
+    uint64_t start = Now();
+    PlayTick();
+    EXPECT_EQ(Now() - start, 2u);
+}
+
+TEST_F(TickTest, TheLevelEndsWhenAPlayerReachesTheGoal) {
+    Match.worm[1].haltedByShield = Match.worm[2].haltedByShield = true;
+    Match.scores.levelScore[2][1] = 199;
+    PlayTick();
+    EXPECT_FALSE(Match.level.levelOver);
+    Match.scores.levelScore[2][1] = 200;
+    PlayTick();
+    EXPECT_TRUE(Match.level.levelOver);
+    // In a one-player game only player 1's points count.
+    Match.level.levelOver = false;
+    Match.settings.players = 1;
+    PlayTick();
+    EXPECT_FALSE(Match.level.levelOver);
+}
