@@ -1,0 +1,134 @@
+#include "levels/build_arena.h"
+
+#include "console/console.h"
+#include "console/files.h"
+#include "console/widgets.h"
+#include "levels/builtin_levels.h"
+#include "levels/cipher.h"
+#include "levels/level_file.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+bool PathExists(std::string_view name) {
+    struct stat st {};
+    return stat(std::string(name).c_str(), &st) == 0;
+}
+
+// Line n (1-based) of a text, without its line end; "" when the text is shorter. A byte 26 ends
+// the text.
+std::string LineOf(std::string_view text, int n) {
+    text = text.substr(0, text.find('\x1A'));
+    for (int line = 1; line < n; ++line) {
+        size_t end = text.find('\n');
+        if (end == std::string_view::npos) return "";
+        text.remove_prefix(end + 1);
+    }
+    text = text.substr(0, text.find('\n'));
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return std::string(text);
+}
+
+void DrawCell(int x, int y, uint8_t glyph, uint8_t attr) {
+    SetTextColor(attr);
+    GotoXY(x, y);
+    Write(static_cast<char>(glyph));
+}
+
+// Opens an entrance: the posts above and below capped (on screen only; the arena keeps their
+// own glyphs), the entrance cell blank and free, its glyph kept for closing it again.
+void OpenEntrance(Position entrance, int abovePosition, uint8_t& keptGlyph) {
+    int x = entrance.x;
+    int y = entrance.y;
+    ArenaCell& above = Match.arena[x][y - 1];
+    ArenaCell& cell = Match.arena[x][y];
+    ArenaCell& below = Match.arena[x][y + 1];
+    DrawCell(x, y - 1, CapEntranceWall(abovePosition, above.glyph), above.attr);
+    DrawCell(x, y, ' ', cell.attr);
+    keptGlyph = cell.glyph;
+    cell.glyph = ' ';
+    Match.content[x][y] = CONTENT_EMPTY;
+    DrawCell(x, y + 1, CapEntranceWall(abovePosition + 1, below.glyph), below.attr);
+}
+
+} // namespace
+
+bool IsPlainDirectoryName(std::string_view name) {
+    if (name.empty() || name.size() > static_cast<size_t>(LEVEL_DIRECTORY_MAX)) return false;
+    for (char c : name) {
+        bool letterOrDigit =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
+
+std::string LevelDirectory() {
+    if (!PathExists(OPTIONS_FILE)) return "";
+    std::string text;
+    int code = ReadWholeFile(OPTIONS_FILE, text);
+    if (code != IO_OK) {
+        ReportFileError(code, OPTIONS_FILE);
+        return "";
+    }
+    std::string dir = LineOf(text, LEVEL_DIRECTORY_LINE);
+    return IsPlainDirectoryName(dir) ? dir : "";
+}
+
+std::string FindLevelFile(std::string_view levelName) {
+    std::string name = StripSpaces(levelName);
+    if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+        return "";
+    return FindFileAnyCase(LevelDirectory(), name + std::string(LEVEL_EXTENSION));
+}
+
+bool ReadLevelFile(std::string_view path, Arena& grid) {
+    struct stat st {};
+    if (stat(std::string(path).c_str(), &st) == 0 && st.st_size > CIPHER_MAX_FILE) return false;
+    DecipherIntoTmp(false, path);
+    std::string plain;
+    int code = ReadWholeFile(TMP_FILE, plain);
+    if (code != IO_OK) {
+        ReportFileError(code, TMP_FILE);
+        return false;
+    }
+    bool isLevel = DecodeLevelFileText(plain, grid);
+    EraseFile(TMP_FILE);
+    return isLevel;
+}
+
+void BuildArena(std::string_view levelName, int players) {
+    DrawDefaultFrame(Match.arena);
+    for (auto& column : Match.content) column.fill(CONTENT_EMPTY);
+    DrawBuiltInLevel(levelName, Match.arena);
+
+    SetTextBackground(0);
+    ClearScreen();
+    if (!IsBuiltInLevel(levelName)) {
+        std::string path = FindLevelFile(levelName);
+        if (!path.empty()) ReadLevelFile(path, Match.arena);
+        SetTextBackground(0);
+        ClearScreen(); // an error box may have been shown
+    }
+
+    for (int x = 1; x <= ARENA_WIDTH; ++x) {
+        for (int y = 1; y <= ARENA_HEIGHT; ++y) {
+            const ArenaCell& cell = Match.arena[x][y];
+            if (cell.glyph == ' ') {
+                Match.content[x][y] = CONTENT_EMPTY;
+            } else {
+                DrawCell(x, y, cell.glyph, cell.attr);
+                Match.content[x][y] = CONTENT_WALL;
+            }
+        }
+    }
+    // The edge of the arena is always solid, even where a level file left it blank.
+    for (int x = 1; x <= ARENA_WIDTH; ++x)
+        Match.content[x][1] = Match.content[x][ARENA_HEIGHT] = CONTENT_WALL;
+    for (int y = 1; y <= ARENA_HEIGHT; ++y)
+        Match.content[1][y] = Match.content[ARENA_WIDTH][y] = CONTENT_WALL;
+
+    OpenEntrance(LEFT_ENTRANCE, 1, Match.level.entranceGlyph[1]);
+    if (players == 2) OpenEntrance(RIGHT_ENTRANCE, 3, Match.level.entranceGlyph[2]);
+}

@@ -1,0 +1,39 @@
+// Preparing the arena at the start of every level: the empty level, the built-in walls or a
+// level file, the walls drawn and entered into the content map, the border made solid, and the
+// players' entrances opened.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "match/match_state.h"
+
+constexpr std::string_view OPTIONS_FILE = "KS3.OPT";
+constexpr int LEVEL_DIRECTORY_LINE = 40;
+constexpr int LEVEL_DIRECTORY_MAX = 8;
+
+// The entrance cells of worms 1 and 2.
+constexpr Position LEFT_ENTRANCE{1, 5};
+constexpr Position RIGHT_ENTRANCE{ARENA_WIDTH, 41};
+
+// The level directory of line 40 of KS3.OPT, "" for the working directory. Only a plain name of
+// 1-8 letters and digits, as the level manager writes it, is taken; anything else (a path, "..",
+// control characters) means the working directory. A KS3.OPT that exists but cannot be read is
+// reported with the file-error box.
+std::string LevelDirectory();
+// True for a name the level directory may have.
+bool IsPlainDirectoryName(std::string_view name);
+
+// The path of the file of a level name (the name without its blanks, plus ".LVL", in any letter
+// case) in the level directory; "" when there is none.
+std::string FindLevelFile(std::string_view levelName);
+
+// Reads a level file through KS3.TMP (erased afterwards) into grid. False, with grid unchanged,
+// when the file is not a level (its first line is not "KS3LEVEL", or it is larger than any
+// enciphered file can be) or could not be read; read failures are reported on screen.
+bool ReadLevelFile(std::string_view path, Arena& grid);
+
+// Prepares Match.arena, Match.content and the entrance glyphs for a level and draws the walls on
+// the cleared screen. levelName is the 8-character level-list entry ("Level 3 ", "MAZE    "),
+// players 1 or 2: with one player only the left entrance is opened.
+void BuildArena(std::string_view levelName, int players);
