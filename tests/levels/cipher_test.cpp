@@ -1,5 +1,6 @@
 #include "levels/cipher.h"
 
+#include "error_boxes.h"
 #include "harness.h"
 
 #include <filesystem>
@@ -87,36 +88,36 @@ TEST_F(CipherFileTest, EmptyFilesStayEmpty) {
 
 TEST_F(CipherFileTest, UnreadableScratchFileLeavesTheTargetUntouched) {
     PutFile("OLD.LVL", "old content");
+    auto& boxes = CollectErrorBoxes();
     std::filesystem::create_directory("KS3.TMP"); // cannot be read as a file
-    PushKey(' ');
     EncipherTmpInto(false, "OLD.LVL");
-    EXPECT_EQ(Text(29, 21, 14), "Error: KS3.TMP");
     EXPECT_EQ(GetFile("OLD.LVL"), "old content");
 
     std::filesystem::remove("KS3.TMP"); // and now missing altogether
-    PushKey(' ');
     EncipherTmpInto(false, "OLD.LVL");
     EXPECT_EQ(GetFile("OLD.LVL"), "old content");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error: KS3.TMP", "Error: KS3.TMP"}));
 }
 
 TEST_F(CipherFileTest, MissingSourceEmptiesTheScratchFileAndIsReported) {
     PutFile("KS3.TMP", "KS3LEVEL\r\nstale level");
-    PushKey(' ');
+    auto& boxes = CollectErrorBoxes();
     DecipherIntoTmp(false, "GONE.LVL");
-    EXPECT_EQ(Text(29, 21, 15), "Error: GONE.LVL");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: GONE.LVL"});
     EXPECT_EQ(GetFile("KS3.TMP"), "");
 }
 
 TEST_F(CipherFileTest, OversizedSourceIsAReadError) {
     PutFile("BIG.LVL", std::string(CIPHER_MAX_FILE + 1, 'x'));
     PutFile("KS3.TMP", "stale");
-    PushKey(' ');
+    auto& boxes = CollectErrorBoxes();
     DecipherIntoTmp(false, "BIG.LVL");
-    EXPECT_EQ(Text(29, 21, 14), "Error: BIG.LVL");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: BIG.LVL"});
     EXPECT_EQ(GetFile("KS3.TMP"), "");
 
     PutFile("MAX.LVL", std::string(CIPHER_MAX_FILE, 'x'));
     DecipherIntoTmp(false, "MAX.LVL");
+    EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(GetFile("KS3.TMP").size(), static_cast<size_t>(CIPHER_MAX_FILE));
 }
 
