@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/widgets.h"
 #include "setup/controls.h"
+#include "setup/game_options.h"
 
 #include <array>
 #include <string_view>
@@ -112,7 +113,7 @@ void RunSelectedItem() {
     switch (Menu.selected) {
     case MENU_START_GAME:
         EnterSubScreen();
-        // The game options screen, from which a match is started: ShowGameOptions().
+        ShowGameOptions();
         LeaveSubScreen(true);
         break;
     case MENU_LEVEL_EDITOR:

@@ -40,10 +40,10 @@ const ItemView ITEM_VIEWS[6] = {
 
 } // namespace
 
-class ShellTest : public ScreenTest {
+class ShellTest : public FileTest {
   protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        FileTest::SetUp();
         ResetTitleState();
         ResetMenuState();
     }
@@ -303,7 +303,9 @@ TEST_F(ShellTest, AfterASubScreenTheMenuComesBackAsItWas) {
         ShowTitle();
         std::vector<int> keys(static_cast<size_t>(item - 1), DOWN);
         keys.push_back(' ');
-        if (item == MENU_CUSTOMIZE_CONTROLS) keys.push_back(UNSEEN | KEY_ESC); // leave it at once
+        // Leave the screens that wait for keys at once; the options screen saves its file here.
+        if (item == MENU_START_GAME || item == MENU_CUSTOMIZE_CONTROLS)
+            keys.push_back(UNSEEN | KEY_ESC);
         for (int i = 0; i < item; ++i) keys.push_back(UP);
         keys.push_back(' ');
         Script(keys);
