@@ -432,6 +432,7 @@ struct LevelState {
 
     std::array<MapFill, ROUTE_MAPS + 1> fill{}; // maps 1-3
     uint8_t aiPhase = 5; // 0-5; the computer chooses its targets when it is 5
+    double bonusDanger = 0.0; // the trap danger around the bonus cell, taken every tick
 };
 
 // ---------------------------------------------------------------------------------------------

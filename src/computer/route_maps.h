@@ -1,0 +1,33 @@
+// Route maps of the computer player: three distance maps, each filled outward from a target cell
+// by straight rays, a bounded amount of work per tick. A worm that keeps stepping to a neighbour
+// with a lower number arrives at the target. Map 1 belongs to worm 1, map 2 to worm 2, and map 3 is
+// shared by both buddyworms and always leads to the bonus. The maps live in the match's work
+// areas (Match.work) and their fills in Match.level.fill.
+#pragma once
+
+#include "match/match_state.h"
+
+// Work units one FillStep call may spend; it stops at the first check that finds more spent.
+constexpr int FILL_BUDGET = 1000;
+
+// The map a worm steers by: its own for players, map 3 for buddyworms.
+inline int MapOfWorm(int w) {
+    return w <= 2 ? w : 3;
+}
+
+// Wall-like cells stop the rays of a fill: walls and a phasing worm's head inside a wall.
+inline bool IsWallLike(CellContent c) {
+    return c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
+}
+
+// Spends about FILL_BUDGET units of work on map m (1 to 3), carrying on where the last call
+// stopped. A fill whose count is 0 restarts from its target cell with the mark flipped.
+void FillStep(int m);
+
+// A new bonus: every distance of the three maps UNREACHED (the marks stay) and every fill
+// restarted.
+void ClearRouteDistances();
+
+// Worm w starts phasing: every cell of its map counts as numbered and its fill restarts; the
+// restart flips the mark, so the new fill starts from a map where nothing counts as numbered.
+void RestartMapForPhasing(int w);
