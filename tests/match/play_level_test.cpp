@@ -267,3 +267,85 @@ TEST_F(TickTest, TheLevelEndsWhenAPlayerReachesTheGoal) {
     PlayTick();
     EXPECT_FALSE(Match.level.levelOver);
 }
+
+TEST_F(TickTest, ABoostedWormMovesTwiceATickUntilItsBoostRunsOut) {
+    Match.worm[1].boostOn = true;
+    Match.worm[1].boostMoves = 2;
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{10, 18}));
+    EXPECT_TRUE(Match.worm[1].boostedThisTick);
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{10, 16}));
+    EXPECT_FALSE(Match.worm[1].boostOn);
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{10, 15}));
+    EXPECT_EQ(Head(2), (Position{57, 20})); // player 2 went at its own pace throughout
+}
+
+TEST_F(TickTest, ABoggedWormMovesOnTheTicksItsBogTimerIsEven) {
+    Match.worm[1].bogged = true;
+    Match.worm[1].bogTimer = 3;
+    std::vector<int> rows;
+    for (int i = 0; i < 5; ++i) {
+        PlayTick();
+        rows.push_back(Head(1).y);
+    }
+    // Timer 3: stays; 2: moves; 1: stays; 0 and free: moves, moves.
+    EXPECT_EQ(rows, (std::vector<int>{20, 19, 19, 18, 17}));
+    EXPECT_FALSE(Match.worm[1].bogged);
+}
+
+TEST_F(TickTest, AFrozenWormStandsStillButStillChangesItsItem) {
+    Match.worm[1].frozen = true;
+    Match.arsenal[1].count[KIND_STINGER] = 1;
+    Match.arsenal[1].count[KIND_BLOCKER] = 1;
+    Match.arsenal[1].selected = KIND_STINGER;
+    PushKey('+');
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{10, 20}));
+    EXPECT_EQ(Match.arsenal[1].selected, KIND_BLOCKER);
+}
+
+TEST_F(TickTest, TimedControlsRunOutWithAMessage) {
+    Match.worm[1].autopilotTimer = 1;
+    Match.worm[1].computerControlled = true;
+    PlayTick();
+    EXPECT_FALSE(Match.worm[1].computerControlled);
+    EXPECT_EQ(Match.level.message.text, "Autopilot disengaged");
+    EXPECT_EQ(Match.level.message.colour, 11);
+    Match.worm[2].reversedTimer = 2;
+    PlayTick();
+    EXPECT_EQ(Match.worm[2].reversedTimer, 1);
+    EXPECT_EQ(Match.level.message.text, "Autopilot disengaged");
+    PlayTick();
+    EXPECT_EQ(Match.level.message.text, "Controls normalized");
+    EXPECT_EQ(Match.level.message.colour, 10);
+}
+
+TEST_F(TickTest, ABuddywormWhoseLifeRunsOutLeavesTailFirst) {
+    PlaceStraightWorm(3, {30, 30}, DIR_RIGHT, 6);
+    Match.worm[3].lifeTimer = 2;
+    PlayTick(); // moves on; its life runs out
+    EXPECT_EQ(Head(3), (Position{31, 30}));
+    EXPECT_EQ(Match.worm[3].length, 6);
+    PlayTick(); // from now on a segment a tick
+    EXPECT_EQ(Match.worm[3].length, 5);
+    EXPECT_EQ(Text(26, 30, 7), "  oooo@");
+    EXPECT_EQ(ContentAt(27, 30), CONTENT_EMPTY);
+    for (int i = 0; i < 5; ++i) PlayTick();
+    EXPECT_FALSE(Match.worm[3].active);
+    EXPECT_EQ(Match.worm[3].body[1], PARKED);
+    EXPECT_EQ(Match.worm[3].growth, 8);
+    EXPECT_EQ(Match.level.message.text, "Buddyworm left");
+    EXPECT_EQ(Text(26, 30, 12), std::string(12, ' '));
+}
+
+TEST_F(TickTest, BuddywormsStandStillOnceAPlayersWormHasCrashed) {
+    PlaceStraightWorm(3, {30, 30}, DIR_RIGHT, 6);
+    PlaceStraightWorm(4, {30, 35}, DIR_RIGHT, 6);
+    Wall(10, 19); // player 1 crashes
+    PlayTick();
+    EXPECT_EQ(Match.worm[1].status, WORM_CRASHED);
+    EXPECT_EQ(Head(3), (Position{30, 30}));
+    EXPECT_EQ(Head(4), (Position{30, 35}));
+}
