@@ -1,6 +1,7 @@
 #include "match/movement.h"
 
 #include "arsenal/selection.h"
+#include "computer/steering.h"
 #include "console/console.h"
 #include "console/widgets.h"
 #include "match/match_state.h"
@@ -130,9 +131,9 @@ bool ShieldExitOpen(int w, int x, int y, CellContent self) {
     CellContent c = Match.content[x][y];
     if (c == self || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2) return false;
     if (c == CONTENT_WALL && !Match.worm[w].phased) return false;
-    // The other player's worm closes the cell only while its own head is boxed in (IsBoxedIn of
-    // the computer player's steering goes here).
-    return true;
+    // The other player's worm closes the cell only while its own head is boxed in.
+    int other = w == 1 ? 2 : 1;
+    return !(c == other && IsBoxedIn(other));
 }
 
 // The worm met an obstacle: a Shield stops it when a way out is left, else it crashes. The head

@@ -2,6 +2,7 @@
 
 #include "arsenal/selection.h"
 #include "console/console.h"
+#include "levels/build_arena.h"
 #include "match/bonus.h"
 #include "match/keys.h"
 #include "match/match_state.h"
@@ -441,10 +442,9 @@ void SetUpLevel(std::string_view levelName) {
     level.currentDelay = Match.settings.tickDelay;
     level.levelOver = false;
 
-    SetTextBackground(0);
-    ClearScreen();
-    // The arena is built here with both entrances opened (BuildArena(levelName, players)).
-    (void)levelName;
+    // The arena on a cleared screen, with player 1's entrance opened and, with two players,
+    // player 2's.
+    BuildArena(levelName, players);
 
     DrawHudFrame(players);
     // The item display of player 1 and, with two players, of player 2 goes here

@@ -87,6 +87,7 @@ TEST_F(MovementTest, AWormBoxedInOnAllSidesCrashesDespiteItsShields) {
         {"walls all round", true, true, false, true},
         // The only way out is the other player's worm: open unless that worm is boxed in itself.
         {"other worm free", true, true, false, false},
+        {"other worm boxed in", true, true, true, true},
     };
     for (const Case& c : cases) {
         SetUp();

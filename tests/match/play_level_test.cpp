@@ -349,3 +349,42 @@ TEST_F(TickTest, BuddywormsStandStillOnceAPlayersWormHasCrashed) {
     EXPECT_EQ(Head(3), (Position{30, 30}));
     EXPECT_EQ(Head(4), (Position{30, 35}));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Level set-up
+
+TEST_F(HudTest, ALevelIsSetUpWithTheWormsOutsideTheirOpenEntrances) {
+    for (int players : {1, 2}) {
+        ResetMatchState();
+        Match.settings.players = static_cast<uint8_t>(players);
+        Match.settings.tickDelay = 55;
+        Match.levelNo = 1;
+        Match.arsenal[1].count[KIND_BOGGER] = 2;
+        Match.arsenal[1].selected = KIND_FREEZER;
+        Match.worm[1].autopilotTimer = 30; // an Autopilot from the last level stops
+        Match.worm[1].computerControlled = true;
+        Match.level.levelOver = true;
+        SetUpLevel("Level 1 ");
+        EXPECT_EQ(Match.worm[1].body[1], (Position{0, 5}));
+        EXPECT_EQ(Match.worm[1].direction, DIR_RIGHT);
+        EXPECT_EQ(Match.worm[1].length, 0);
+        EXPECT_FALSE(Match.worm[1].computerControlled);
+        EXPECT_EQ(Match.content[1][5], CONTENT_EMPTY);
+        EXPECT_EQ(Match.worm[3].body[1], PARKED);
+        EXPECT_EQ(Match.arsenal[1].selected, KIND_BOGGER);
+        EXPECT_EQ(Match.level.currentDelay, 55);
+        EXPECT_FALSE(Match.level.levelOver);
+        EXPECT_EQ(Match.bonus.x, 0);
+        EXPECT_EQ(Text(27, 46, 28), "Press SPACE to start game...");
+        EXPECT_EQ(Text(1, 1, 3), "╔══");
+        if (players == 2) {
+            EXPECT_EQ(Match.worm[2].body[1], (Position{81, 41}));
+            EXPECT_EQ(Match.worm[2].direction, DIR_LEFT);
+            EXPECT_EQ(Match.content[80][41], CONTENT_EMPTY);
+            EXPECT_EQ(Text(67, 49, 10), "Points : 0");
+        } else {
+            EXPECT_EQ(Match.worm[2].body[1], PARKED);
+            EXPECT_EQ(Match.content[80][41], CONTENT_WALL);
+        }
+    }
+}
