@@ -4,6 +4,7 @@
 #include "console/widgets.h"
 #include "setup/controls.h"
 #include "setup/game_options.h"
+#include "setup/hiscores.h"
 
 #include <array>
 #include <string_view>
@@ -128,7 +129,7 @@ void RunSelectedItem() {
         break;
     case MENU_VIEW_HI_SCORES:
         EnterSubScreen();
-        // The hi-score table, view only: ShowHiScores(0, 0, false).
+        ShowHiScores(0, 0, false);
         LeaveSubScreen(true);
         break;
     case MENU_MANUAL:
