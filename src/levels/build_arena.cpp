@@ -11,25 +11,6 @@
 
 namespace {
 
-bool PathExists(std::string_view name) {
-    struct stat st {};
-    return stat(std::string(name).c_str(), &st) == 0;
-}
-
-// Line n (1-based) of a text, without its line end; "" when the text is shorter. A byte 26 ends
-// the text.
-std::string LineOf(std::string_view text, int n) {
-    text = text.substr(0, text.find('\x1A'));
-    for (int line = 1; line < n; ++line) {
-        size_t end = text.find('\n');
-        if (end == std::string_view::npos) return "";
-        text.remove_prefix(end + 1);
-    }
-    text = text.substr(0, text.find('\n'));
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    return std::string(text);
-}
-
 void DrawCell(int x, int y, uint8_t glyph, uint8_t attr) {
     SetTextColor(attr);
     GotoXY(x, y);
@@ -54,26 +35,15 @@ void OpenEntrance(Position entrance, int abovePosition, uint8_t& keptGlyph) {
 
 } // namespace
 
-bool IsPlainDirectoryName(std::string_view name) {
-    if (name.empty() || name.size() > static_cast<size_t>(LEVEL_DIRECTORY_MAX)) return false;
-    for (char c : name) {
-        bool letterOrDigit =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit) return false;
-    }
-    return true;
-}
-
 std::string LevelDirectory() {
-    if (!PathExists(OPTIONS_FILE)) return "";
-    std::string text;
-    int code = ReadWholeFile(OPTIONS_FILE, text);
+    if (!OptionsFilePresent()) return "";
+    OptionLines lines;
+    int code = ReadOptionLines(lines);
     if (code != IO_OK) {
-        ReportFileError(code, OPTIONS_FILE);
+        ReportFileError(code, OPTIONS_FILE_NAME);
         return "";
     }
-    std::string dir = LineOf(text, LEVEL_DIRECTORY_LINE);
-    return IsPlainDirectoryName(dir) ? dir : "";
+    return LevelDirectoryFromLines(lines);
 }
 
 std::string FindLevelFile(std::string_view levelName) {

@@ -7,10 +7,7 @@
 #include <string_view>
 
 #include "match/match_state.h"
-
-constexpr std::string_view OPTIONS_FILE = "KS3.OPT";
-constexpr int LEVEL_DIRECTORY_LINE = 40;
-constexpr int LEVEL_DIRECTORY_MAX = 8;
+#include "setup/options_file.h"
 
 // The entrance cells of worms 1 and 2.
 constexpr Position LEFT_ENTRANCE{1, 5};
@@ -21,8 +18,6 @@ constexpr Position RIGHT_ENTRANCE{ARENA_WIDTH, 41};
 // control characters) means the working directory. A KS3.OPT that exists but cannot be read is
 // reported with the file-error box.
 std::string LevelDirectory();
-// True for a name the level directory may have.
-bool IsPlainDirectoryName(std::string_view name);
 
 // The path of the file of a level name (the name without its blanks, plus ".LVL", in any letter
 // case) in the level directory; "" when there is none.

@@ -230,11 +230,11 @@ void OpenScreen() {
     if (present) {
         code = ReadOptionLines(lines);
         if (code == IO_OK)
-            OptionsScreen.levelDirectoryLine = OptionShortText(lines[LEVEL_DIRECTORY_LINE]);
+            OptionsScreen.levelDirectoryLine = lines[LEVEL_DIRECTORY_LINE];
         else
             ReportFileError(code, OPTIONS_FILE_NAME);
     }
-    BuildLevelList(OptionsScreen.levelDirectoryLine);
+    BuildLevelList(code == IO_OK && present ? LevelDirectoryFromLines(lines) : "");
     if (!present) {
         Options = GameOptions{};
     } else if (code == IO_OK) {

@@ -28,16 +28,6 @@ constexpr int LAST_ENTRY_ROW = FIRST_ENTRY_ROW + LEVEL_BOX_ROWS - 1;
 
 const std::string NO_NAME;
 
-// The level directory as a name of at most 8 letters and digits right under the working
-// directory; anything else (a path, "..", a name typed by hand with odd characters) is not used.
-bool IsPlainDirectoryName(std::string_view name) {
-    if (name.empty() || name.size() > 8) return false;
-    for (char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    return true;
-}
-
 // The entry of a level file: its name up to the first ".", upper-cased, cut or filled up to 8.
 // A name holding control bytes could not be stored in the options file and is passed over.
 bool EntryForFile(const std::string& fileName, std::string& entry) {

@@ -139,6 +139,19 @@ std::string OptionShortText(std::string_view line) {
     return std::string(OptionValue(line).substr(0, SHORT_TEXT_MAX));
 }
 
+bool IsPlainDirectoryName(std::string_view name) {
+    if (name.empty() || name.size() > SHORT_TEXT_MAX) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+std::string LevelDirectoryFromLines(const OptionLines& lines) {
+    std::string_view directory = OptionValue(lines[LEVEL_DIRECTORY_LINE]);
+    return IsPlainDirectoryName(directory) ? std::string(directory) : "";
+}
+
 void GameOptionsFromLines(const OptionLines& lines, GameOptions& options) {
     options.hiScoreAttempt = Is(lines[1], "1");
     long players = OptionNumber(lines[2]);

@@ -102,6 +102,13 @@ std::string OptionLevelName(std::string_view line);
 // A short text (key name, level directory): trimmed of blanks and cut to 8 characters.
 std::string OptionShortText(std::string_view line);
 
+// True for a name the level directory may have: 1-8 letters and digits, right under the working
+// directory.
+bool IsPlainDirectoryName(std::string_view name);
+// The level directory of line 40, "" for the working directory: only a plain directory name (blanks
+// around it aside) is taken; anything else (a path, "..", control bytes) means the working one.
+std::string LevelDirectoryFromLines(const OptionLines& lines);
+
 // Lines 1-12 read with their fallbacks (line 4 follows line 3 in a hi-score attempt).
 void GameOptionsFromLines(const OptionLines& lines, GameOptions& options);
 // Lines 1-12 as the options screen writes them.

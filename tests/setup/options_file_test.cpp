@@ -1,6 +1,7 @@
 #include "console/files.h"
 #include "fixtures.h"
 #include "harness.h"
+#include "levels/build_arena.h"
 #include "setup/options_file.h"
 
 #include <filesystem>
@@ -153,6 +154,30 @@ TEST(OptionLinesTest, LevelNamesAreFilledUpToEightCharacters) {
     EXPECT_EQ(OptionLevelName("LONGNAMES"), "LONGNAME");
     EXPECT_EQ(OptionLevelName("   "), "");
     EXPECT_EQ(OptionLevelName(""), "");
+}
+
+// The level list and the level loader must look for level files in the same place.
+TEST_F(OptionsFileTest, OnlyAPlainLevelDirectoryIsTaken) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"LEVELS", "LEVELS"}, {"Lev2 ", "Lev2"}, {"", ""},          {"..", ""},
+        {"a/b", ""},          {"/tmp", ""},      {"NINECHARS", ""}, {std::string("A\0B", 3), ""},
+        {"MY DIR", ""},
+    };
+    for (auto& [line40, directory] : cases) {
+        std::string file = OptionsFile({});
+        file.replace(file.size() - 2, 0, line40);
+        for (std::string ends : {"\r\n", "\n", "\r"}) {
+            std::string variant = file;
+            for (size_t pos = 0; (pos = variant.find("\r\n", pos)) != std::string::npos;
+                 pos += ends.size())
+                variant.replace(pos, 2, ends);
+            PutFile("KS3.OPT", variant);
+            OptionLines lines;
+            ASSERT_EQ(ReadOptionLines(lines), IO_OK);
+            EXPECT_EQ(LevelDirectoryFromLines(lines), directory) << line40;
+            EXPECT_EQ(LevelDirectory(), directory) << line40;
+        }
+    }
 }
 
 TEST_F(OptionsFileTest, KeyLinesReplaceKeepsEveryOtherLineByteForByte) {
