@@ -1,0 +1,99 @@
+#include "match/match_driver.h"
+
+#include "between/results.h"
+#include "match/play_level.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+int16_t Saturated(int value) {
+    return static_cast<int16_t>(std::clamp(value, int{std::numeric_limits<int16_t>::min()},
+                                           int{std::numeric_limits<int16_t>::max()}));
+}
+
+// Everything the match carries from level to level starts afresh.
+void StartMatch(const MatchSettings& settings) {
+    Match.prices = ARSENAL_PRICE;
+    Match.settings = settings;
+    Match.settings.levelCount =
+        static_cast<uint8_t>(std::clamp<int>(settings.levelCount, 1, MAX_LEVELS));
+    Match.worm = {};
+    Match.worm[1].computerControlled = settings.computer[1];
+    Match.worm[2].computerControlled = settings.computer[2];
+    Match.quitRequested = false;
+    for (Arsenal& arsenal : Match.arsenal) arsenal = Arsenal{};
+    Match.scores = ScoreTable{};
+    Match.bonus.lastPlayerBonus = 0;
+    Match.outcome = LevelOutcome{};
+    Match.levelNo = 1;
+}
+
+// The results after level levelNo; false when the players ended the match there.
+bool ShowResultsSoFar(int humanColour) {
+    const MatchSettings& s = Match.settings;
+    const ScoreTable& scores = Match.scores;
+    std::array<int16_t, RESULTS_LEVELS> scores1{}, scores2{};
+    std::array<uint8_t, RESULTS_LEVELS> outcomes{};
+    for (int l = 1; l <= MAX_LEVELS; ++l) {
+        scores1[l - 1] = scores.levelScore[1][l];
+        scores2[l - 1] = scores.levelScore[2][l];
+        outcomes[l - 1] = Match.outcome[l];
+    }
+    return ShowResults(s.players, s.scoreMatch == 1, s.levelCount, Match.levelNo, s.levelNames,
+                       scores1, scores2, {scores.upgrades[1], scores.upgrades[2]}, outcomes,
+                       {scores.total[1], scores.total[2]}, s.shopOn, s.hiScoreAttempt, humanColour,
+                       s.difficulty);
+}
+
+} // namespace
+
+int HumanColour(const MatchSettings& settings) {
+    return settings.hiScoreAttempt && settings.computer[1] ? HUMAN_COLOUR_PLAYER2
+                                                           : HUMAN_COLOUR_PLAYER1;
+}
+
+void RunMatch(const MatchSettings& settings) {
+    AllocateWorkAreas();
+    StartMatch(settings);
+    const int humanColour = HumanColour(Match.settings);
+    const int levelCount = Match.settings.levelCount;
+
+    while (!Match.quitRequested) {
+        const int levelNo = Match.levelNo;
+        PlayLevel(Match.settings.levelNames[levelNo - 1]);
+        for (int p = 1; p <= 2; ++p)
+            Match.scores.total[p] =
+                Saturated(Match.scores.total[p] + Match.scores.levelScore[p][levelNo]);
+
+        if (!Match.quitRequested && !ShowResultsSoFar(humanColour)) Match.quitRequested = true;
+
+        for (int p = 1; p <= 2; ++p) {
+            Worm& worm = Match.worm[p];
+            if (worm.autopilotTimer > 0) {
+                worm.autopilotTimer = 0;
+                worm.computerControlled = false;
+            }
+        }
+
+        if (Match.settings.shopOn && !Match.quitRequested && levelNo < levelCount) {
+            // SHOP: the upgrade shop runs here once it lands: RunShop(1), then, with two
+            // players, RunShop(2). A quit confirmed in the shop sets Match.quitRequested.
+        }
+
+        if (levelNo == levelCount) {
+            if (Match.settings.hiScoreAttempt) {
+                const int16_t score =
+                    HiScoreValue(humanColour, Match.scores.total[1], Match.scores.total[2],
+                                 Match.settings.difficulty);
+                // HI-SCORES: ShowHiScores(humanColour, score, true) enters the score into the
+                // hi-score table here once the table lands.
+                (void)score;
+            }
+            Match.quitRequested = true;
+        }
+        ++Match.levelNo;
+    }
+    ReleaseWorkAreas();
+}
