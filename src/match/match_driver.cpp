@@ -2,6 +2,7 @@
 
 #include "between/results.h"
 #include "match/play_level.h"
+#include "setup/hiscores.h"
 
 #include <algorithm>
 #include <limits>
@@ -87,9 +88,7 @@ void RunMatch(const MatchSettings& settings) {
                 const int16_t score =
                     HiScoreValue(humanColour, Match.scores.total[1], Match.scores.total[2],
                                  Match.settings.difficulty);
-                // HI-SCORES: ShowHiScores(humanColour, score, true) enters the score into the
-                // hi-score table here once the table lands.
-                (void)score;
+                ShowHiScores(humanColour, score, true);
             }
             Match.quitRequested = true;
         }
