@@ -1,6 +1,7 @@
 #include "console/terminal_model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -232,6 +233,20 @@ MessageLines TooSmallMessage(int columns, int rows, int width) {
 
 int ScreenOrigin(int available, int needed) {
     return std::max(0, (available - needed) / 2);
+}
+
+void AppendCapability(std::string& out, const char* capability) {
+    if (capability == nullptr) return;
+    for (const char* c = capability; *c != '\0'; ++c) {
+        if (c[0] == '$' && c[1] == '<') {
+            const char* end = std::strchr(c, '>');
+            if (end != nullptr) {
+                c = end;
+                continue;
+            }
+        }
+        out += *c;
+    }
 }
 
 int ChangedCells(const std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& cells,

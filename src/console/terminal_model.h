@@ -112,6 +112,10 @@ MessageLines TooSmallMessage(int columns, int rows, int width);
 // terminal has no room to spare.
 int ScreenOrigin(int available, int needed);
 
+// Appends a terminfo string (already parameterised) to `out` without its padding delays ("$<5>"),
+// which no terminal emulator needs.
+void AppendCapability(std::string& out, const char* capability);
+
 // The indices of the cells of `cells` that differ from `shown` (all of them when `all`), copying
 // them into `shown`; returns how many there are.
 int ChangedCells(const std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& cells,

@@ -6,11 +6,13 @@
 // (SIGTSTP) suspends it. Flow control (Ctrl-S, Ctrl-Q) and literal-next (Ctrl-V) are switched off
 // so that those keys reach the game like any other.
 //
-// Only the cells that changed since the last flush are handed to curses, which keeps its own copy
-// of the terminal and sends the least it can. Signals only raise flags (and wake a blocked wait
-// through a pipe); the work they ask for (resize, suspend, resume) is done at the next flush, key
-// test, key read or delay, which the game reaches many times a second. Signals that end the game
-// give the terminal back from inside the handler, with async-signal-safe calls only.
+// Curses reads the keys and clears the screen; the game's cells are sent by the platform itself,
+// which keeps a copy of what the terminal shows and sends only the cells that changed, with the
+// colour and cursor moves they need and nothing after them (curses would reset the colours at the
+// end of every update, which costs more than the cell). Signals only raise flags (and wake a
+// blocked wait through a pipe); the work they ask for (resize, suspend, resume) is done at the next
+// flush, key test, key read or delay, which the game reaches many times a second. Signals that end
+// the game give the terminal back from inside the handler, with async-signal-safe calls only.
 
 // console.h comes before curses.h: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
 #include "console/console.h"
@@ -69,6 +71,40 @@ struct KeyBinding {
     QueuedKey key;
 };
 
+// The terminal's own strings for what the platform sends itself (nullptr where it has none).
+struct Capabilities {
+    const char* moveTo = nullptr;     // cup
+    const char* moveRight = nullptr;  // cuf
+    const char* moveColumn = nullptr; // hpa
+    const char* plain = nullptr;      // sgr0
+    const char* bold = nullptr;
+    const char* blink = nullptr;
+    const char* reverse = nullptr;
+    const char* foreground = nullptr;  // setaf
+    const char* background = nullptr;  // setab
+    const char* defaultPair = nullptr; // op
+    const char* marginsOff = nullptr;  // rmam
+    const char* marginsOn = nullptr;   // smam
+    // Writing the bottom-right cell scrolls the screen (automatic margins without the VT100's
+    // delayed wrap).
+    bool lastCellScrolls = false;
+};
+
+// What the platform knows of the terminal's cursor and current colours.
+struct OutputState {
+    bool cursorKnown = false;
+    int row = 0, column = 0;
+    bool looksKnown = false;
+    bool bold = false, blink = false, reverse = false;
+    int foreground = -1, background = -1;
+};
+
+// How an attribute byte is drawn: its look and the curses colours of its pair.
+struct AttributeLook {
+    CellLook look;
+    int foreground = -1, background = -1;
+};
+
 struct TerminalState {
     SCREEN* screen = nullptr;
     bool active = false; // the terminal is in the game's mode
@@ -76,6 +112,13 @@ struct TerminalState {
     int outFd = STDOUT_FILENO;
     ColourDepth depth = ColourDepth::Mono;
     std::array<wchar_t, 256> glyphs{};
+    // Each glyph as the bytes to send (UTF-8, or ASCII), and each attribute's look.
+    std::array<std::array<char, 4>, 256> glyphBytes{};
+    std::array<uint8_t, 256> glyphLength{};
+    std::array<AttributeLook, 256> looks{};
+    Capabilities caps;
+    OutputState output;
+    std::string pending; // bytes for the terminal, sent at the end of a flush
     bool hasAlternateScreen = true;
     // What the terminal shows of the game's screen, and where the screen starts in it.
     std::array<ScreenCell, CELL_COUNT> shown{};
@@ -241,27 +284,124 @@ bool TooSmall() {
     return LINES < SCREEN_HEIGHT || COLS < SCREEN_WIDTH;
 }
 
+void SendPending() {
+    size_t done = 0;
+    while (done < Terminal.pending.size()) {
+        ssize_t n =
+            write(Terminal.outFd, Terminal.pending.data() + done, Terminal.pending.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    Terminal.pending.clear();
+}
+
+void Emit(const char* capability) {
+    AppendCapability(Terminal.pending, capability);
+}
+
+// Before curses writes to the terminal: plain colours, as curses believes them to be, and no more
+// assumptions about the cursor or colours afterwards.
+void HandOverToCurses() {
+    Emit(Terminal.caps.plain);
+    Emit(Terminal.caps.defaultPair);
+    SendPending();
+    Terminal.output = OutputState{};
+}
+
+void MoveTo(int row, int column) {
+    OutputState& out = Terminal.output;
+    const Capabilities& caps = Terminal.caps;
+    if (out.cursorKnown && out.row == row) {
+        if (out.column == column) return;
+        if (column > out.column && caps.moveRight != nullptr) {
+            Emit(tiparm(caps.moveRight, column - out.column));
+            out.column = column;
+            return;
+        }
+        if (caps.moveColumn != nullptr) {
+            Emit(tiparm(caps.moveColumn, column));
+            out.column = column;
+            return;
+        }
+    }
+    if (caps.moveTo == nullptr) return;
+    Emit(tiparm(caps.moveTo, row, column));
+    out.cursorKnown = true;
+    out.row = row;
+    out.column = column;
+}
+
+void SetLook(const AttributeLook& wanted) {
+    OutputState& out = Terminal.output;
+    const Capabilities& caps = Terminal.caps;
+    const CellLook& look = wanted.look;
+    // Attributes can only be switched off all together.
+    if (!out.looksKnown || (out.bold && !look.bold) || (out.blink && !look.blink) ||
+        (out.reverse && !look.reverse)) {
+        Emit(caps.plain);
+        out.looksKnown = true;
+        out.bold = out.blink = out.reverse = false;
+        out.foreground = out.background = -1;
+    }
+    if (look.bold && !out.bold) Emit(caps.bold);
+    if (look.blink && !out.blink) Emit(caps.blink);
+    if (look.reverse && !out.reverse) Emit(caps.reverse);
+    out.bold = look.bold;
+    out.blink = look.blink;
+    out.reverse = look.reverse;
+    if (Terminal.depth == ColourDepth::Mono) return;
+    if (wanted.foreground != out.foreground && caps.foreground != nullptr) {
+        Emit(tiparm(caps.foreground, wanted.foreground));
+        out.foreground = wanted.foreground;
+    }
+    if (wanted.background != out.background && caps.background != nullptr) {
+        Emit(tiparm(caps.background, wanted.background));
+        out.background = wanted.background;
+    }
+}
+
 void PutCell(int index) {
     const ScreenCell& cell = Terminal.shown[index];
-    CellLook look = CellLookOf(cell.attr, Terminal.depth);
-    attr_t attrs = A_NORMAL;
-    if (look.bold) attrs |= A_BOLD;
-    if (look.blink) attrs |= A_BLINK;
-    if (look.reverse) attrs |= A_REVERSE;
-    wchar_t text[2] = {look.blank ? L' ' : Terminal.glyphs[cell.glyph], L'\0'};
-    cchar_t character;
-    setcchar(&character, text, attrs, static_cast<short>(look.pair), nullptr);
-    mvwadd_wch(stdscr, Terminal.originY + index / SCREEN_WIDTH,
-               Terminal.originX + index % SCREEN_WIDTH, &character);
+    int row = Terminal.originY + index / SCREEN_WIDTH;
+    int column = Terminal.originX + index % SCREEN_WIDTH;
+    bool lastCell = row == LINES - 1 && column == COLS - 1;
+    if (lastCell && Terminal.caps.lastCellScrolls && Terminal.caps.marginsOff == nullptr) return;
+    MoveTo(row, column);
+    const AttributeLook& look = Terminal.looks[cell.attr];
+    SetLook(look);
+    uint8_t glyph = look.look.blank ? ' ' : cell.glyph;
+    if (lastCell && Terminal.caps.lastCellScrolls) Emit(Terminal.caps.marginsOff);
+    Terminal.pending.append(Terminal.glyphBytes[glyph].data(), Terminal.glyphLength[glyph]);
+    if (lastCell && Terminal.caps.lastCellScrolls) Emit(Terminal.caps.marginsOn);
+    // At the right edge the terminal may or may not have wrapped: better not to guess.
+    if (column + 1 < COLS)
+        Terminal.output.column = column + 1;
+    else
+        Terminal.output.cursorKnown = false;
 }
 
 void DrawScreen() {
-    bool all = Terminal.redrawAll;
     Terminal.redrawAll = false;
-    int count = ChangedCells(Console.cells, Terminal.shown, all, Terminal.changed);
-    if (count == 0) return;
+    int count = ChangedCells(Console.cells, Terminal.shown, false, Terminal.changed);
     for (int i = 0; i < count; ++i) PutCell(Terminal.changed[i]);
+    SendPending();
+}
+
+// Has curses blank the whole terminal; the game's screen is drawn again over it at the next
+// chance.
+void RepaintFromBlank() {
+    HandOverToCurses();
+    werase(stdscr);
+    clearok(curscr, TRUE);
     wrefresh(stdscr);
+    Terminal.shown.fill(ScreenCell{' ', 0x07});
+    Terminal.redrawAll = true;
+    Terminal.messageColumns = Terminal.messageRows = 0;
 }
 
 // Takes in the terminal's current size and repaints everything at the next chance.
@@ -271,17 +411,14 @@ void ApplyResize() {
         resizeterm(size.ws_row, size.ws_col);
     Terminal.originX = ScreenOrigin(COLS, SCREEN_WIDTH);
     Terminal.originY = ScreenOrigin(LINES, SCREEN_HEIGHT);
-    werase(stdscr);
-    clearok(curscr, TRUE);
-    Terminal.redrawAll = true;
-    Terminal.messageColumns = Terminal.messageRows = 0;
+    RepaintFromBlank();
 }
 
 void ShowTooSmallMessage() {
     if (Terminal.messageColumns == COLS && Terminal.messageRows == LINES) return;
-    Terminal.messageColumns = COLS;
-    Terminal.messageRows = LINES;
+    HandOverToCurses();
     werase(stdscr);
+    clearok(curscr, TRUE);
     int width = COLS > 4 ? COLS - 2 : COLS;
     MessageLines message = TooSmallMessage(COLS, LINES, width);
     int top = std::max(0, (LINES - message.count) / 2);
@@ -297,6 +434,10 @@ void ShowTooSmallMessage() {
     }
     wattrset(stdscr, A_NORMAL);
     wrefresh(stdscr);
+    Terminal.messageColumns = COLS;
+    Terminal.messageRows = LINES;
+    // The game's screen is gone: when the size is right again it is drawn from a blank terminal.
+    Terminal.shown.fill(ScreenCell{' ', 0x07});
     Terminal.redrawAll = true;
 }
 
@@ -474,6 +615,7 @@ void WaitForEvent(int64_t timeoutNs, bool input) {
 }
 
 void Suspend() {
+    HandOverToCurses();
     endwin();
     struct sigaction ours {};
     struct sigaction stop {};
@@ -487,7 +629,7 @@ void Suspend() {
     raise(SIGTSTP); // stopped here until continued
     sigaction(SIGTSTP, &ours, nullptr);
     ContinuePending = 0;
-    wrefresh(stdscr);
+    wrefresh(stdscr); // back to the game's modes and screen
     curs_set(Terminal.cursorVisible ? 1 : 0);
     keypad(stdscr, TRUE);
     ApplyResize();
@@ -558,6 +700,50 @@ void SetUpGlyphs(bool unicode) {
         auto character = static_cast<wchar_t>(CP437_UNICODE[glyph]);
         bool drawable = unicode && wcwidth(character) == 1;
         Terminal.glyphs[i] = drawable ? character : static_cast<wchar_t>(Cp437Ascii(glyph));
+        auto c = static_cast<uint32_t>(Terminal.glyphs[i]);
+        std::array<char, 4>& bytes = Terminal.glyphBytes[i];
+        if (c < 0x80) {
+            bytes[0] = static_cast<char>(c);
+            Terminal.glyphLength[i] = 1;
+        } else if (c < 0x800) {
+            bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+            bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+            Terminal.glyphLength[i] = 2;
+        } else {
+            bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+            bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+            Terminal.glyphLength[i] = 3;
+        }
+    }
+}
+
+const char* Capability(const char* name) {
+    const char* value = tigetstr(name);
+    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+void SetUpOutput() {
+    Capabilities& caps = Terminal.caps;
+    caps.moveTo = Capability("cup");
+    caps.moveRight = Capability("cuf");
+    caps.moveColumn = Capability("hpa");
+    caps.plain = Capability("sgr0");
+    caps.bold = Capability("bold");
+    caps.blink = Capability("blink");
+    caps.reverse = Capability("rev");
+    caps.foreground = Capability("setaf");
+    caps.background = Capability("setab");
+    caps.defaultPair = Capability("op");
+    caps.marginsOff = Capability("rmam");
+    caps.marginsOn = Capability("smam");
+    caps.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    if (caps.marginsOn == nullptr) caps.marginsOff = nullptr;
+    for (int attr = 0; attr < 256; ++attr) {
+        AttributeLook& look = Terminal.looks[attr];
+        look.look = CellLookOf(static_cast<uint8_t>(attr), Terminal.depth);
+        if (Terminal.depth != ColourDepth::Mono)
+            ColourPairColours(Terminal.depth, look.look.pair, look.foreground, look.background);
     }
 }
 
@@ -612,6 +798,7 @@ void FirstEntry() {
     SetUpModes();
     SetUpColours();
     SetUpGlyphs(unicode);
+    SetUpOutput();
     SetUpKeys();
     const char* alternate = tigetstr("smcup");
     Terminal.hasAlternateScreen =
@@ -644,8 +831,7 @@ void PlatformEnterTextMode() {
     }
     Terminal.active = true;
     if (!first) {
-        reset_prog_mode();
-        wrefresh(stdscr);
+        wrefresh(stdscr); // back to the game's modes
         keypad(stdscr, TRUE);
     }
     curs_set(Terminal.cursorVisible ? 1 : 0);
@@ -657,6 +843,7 @@ void PlatformEnterTextMode() {
 
 void PlatformLeaveTextMode() {
     if (!Terminal.active) return;
+    HandOverToCurses();
     if (!Terminal.hasAlternateScreen) {
         // Nothing to switch back to: leave a blank screen rather than the game's last one.
         werase(stdscr);

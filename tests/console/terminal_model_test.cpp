@@ -235,3 +235,13 @@ TEST(TerminalScreen, OnlyChangedCellsAreReported) {
     EXPECT_EQ(ChangedCells(cells, shown, false, changed), 0);
     EXPECT_EQ(ChangedCells(cells, shown, true, changed), SCREEN_WIDTH * SCREEN_HEIGHT);
 }
+
+TEST(TerminalScreen, CapabilitiesLoseTheirPaddingOnly) {
+    std::string out;
+    AppendCapability(out, "\033[%i%p1%d;%p2%dH");
+    AppendCapability(out, "\033[m\017$<2>");
+    AppendCapability(out, "\033[1m$<2/*>x");
+    AppendCapability(out, nullptr);
+    AppendCapability(out, "$5");
+    EXPECT_EQ(out, "\033[%i%p1%d;%p2%dH\033[m\017\033[1mx$5");
+}
