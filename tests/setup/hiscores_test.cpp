@@ -307,6 +307,7 @@ TEST_F(HiScoreTest, FireworksLaunchBurstAndPromptFromFrame200) {
     EXPECT_EQ(burstEdge, ")");
     EXPECT_EQ(burstColour, 12);
     EXPECT_EQ(Fireworks.frame, 200);
+    EXPECT_EQ(Now(), 200u * 60u) << "each frame lasts 60 ms";
     // Leaving clears the window, the title and restores the full screen.
     EXPECT_EQ(Text(32, 12, 18), std::string(18, ' '));
     EXPECT_EQ(Text(28, 49, 26), std::string(26, ' '));
