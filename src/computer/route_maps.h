@@ -16,18 +16,10 @@ inline int MapOfWorm(int w) {
 }
 
 // Wall-like cells stop the rays of a fill: walls and a phasing worm's head inside a wall.
-inline bool IsWallLike(CellContent c) {
+constexpr bool IsWallLike(CellContent c) {
     return c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
 }
 
 // Spends about FILL_BUDGET units of work on map m (1 to 3), carrying on where the last call
 // stopped. A fill whose count is 0 restarts from its target cell with the mark flipped.
 void FillStep(int m);
-
-// A new bonus: every distance of the three maps UNREACHED (the marks stay) and every fill
-// restarted.
-void ClearRouteDistances();
-
-// Worm w starts phasing: every cell of its map counts as numbered and its fill restarts; the
-// restart flips the mark, so the new fill starts from a map where nothing counts as numbered.
-void RestartMapForPhasing(int w);

@@ -256,11 +256,11 @@ SteerInputs GatherSteerInputs(int w) {
 
     const int m = MapOfWorm(w);
     auto number = [&](int x, int y) -> int16_t {
-        if (!OnGrid(x, y)) return UNREACHED;
+        if (!Match.work || !OnGrid(x, y)) return UNREACHED;
         if (!phasing && IsWallLike(ContentAt(x, y))) return UNREACHED;
         return RouteMap(m)[x][y].distance;
     };
-    in.dH = OnGrid(hx, hy) ? RouteMap(m)[hx][hy].distance : UNREACHED;
+    in.dH = Match.work && OnGrid(hx, hy) ? RouteMap(m)[hx][hy].distance : UNREACHED;
     in.dF = number(hx + ax, hy + ay);
     in.dB = number(hx - ax, hy - ay);
     in.dR = number(hx + rx, hy + ry);
@@ -407,41 +407,4 @@ void SteerWorm(int w) {
         me.direction = static_cast<uint8_t>(ChooseTurn(pass, in));
     }
     me.haltedByShield = false;
-}
-
-void AdvanceRouteMaps() {
-    for (int m = 1; m <= ROUTE_MAPS; ++m) FillStep(m);
-    Match.level.bonusDanger = MineDanger(Match.bonus.x, Match.bonus.y);
-}
-
-void DecideTargets() {
-    if (Match.level.aiPhase != 5) {
-        ++Match.level.aiPhase;
-        return;
-    }
-    if (Match.settings.players == 2)
-        for (int p = 1; p <= 2; ++p) {
-            if (!Match.worm[p].computerControlled) continue;
-            TargetCode t = ChooseTarget(p);
-            if (t != Match.level.fill[p].target) {
-                Match.level.fill[p].target = t;
-                Match.level.fill[p].count = 0;
-            }
-        }
-    Match.level.aiPhase = 0;
-}
-
-void NoteNewBonus() {
-    for (int w = 1; w <= 4; ++w) Match.worm[w].movesSinceBonus = 0;
-    for (int p = 1; p <= 2; ++p) {
-        Worm& me = Match.worm[p];
-        if (!me.computerControlled) continue;
-        int delay = 0;
-        if (me.autopilotTimer <= 0 && Match.level.fill[p].target == TARGET_BONUS) {
-            if (Difficulty() == SKILL_EASY) delay = 12;
-            if (Difficulty() == SKILL_MEDIUM) delay = 5;
-        }
-        me.bonusNoticeDelay = static_cast<uint8_t>(delay);
-    }
-    ClearRouteDistances();
 }

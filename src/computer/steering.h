@@ -57,11 +57,3 @@ SteerInputs GatherSteerInputs(int w);
 int ChooseTurn(int pass, const SteerInputs& in);
 // Sets the direction of computer-driven worm w for its next move.
 void SteerWorm(int w);
-
-// The computer player's share of the tick: the route maps advance and the trap danger around the
-// bonus is taken; then, every sixth tick (aiPhase 5) of a two-player game, the computer-driven
-// players choose their targets, and a changed target restarts that player's map.
-void AdvanceRouteMaps();
-void DecideTargets();
-// A new bonus was placed: the chase starts over and the notice delays are set.
-void NoteNewBonus();

@@ -1,6 +1,8 @@
 #include "match/play_level.h"
 
 #include "arsenal/selection.h"
+#include "computer/route_maps.h"
+#include "computer/steering.h"
 #include "console/console.h"
 #include "levels/build_arena.h"
 #include "match/bonus.h"
@@ -56,8 +58,11 @@ void KeepBorderCell() {
 }
 
 // 2. The computer player's route maps advance by a bounded amount of work, then the danger of the
-// traps around the bonus is taken (FillStep for maps 1 to 3, then MineDanger of the bonus cell).
-void AdvanceRouteMaps() {}
+// traps around the bonus is taken.
+void AdvanceComputerMaps() {
+    for (int m = 1; m <= ROUTE_MAPS; ++m) FillStep(m);
+    Match.level.bonusDanger = MineDanger(Match.bonus.x, Match.bonus.y);
+}
 
 // 3. Every sixth tick of a two-player game the computer players choose their targets
 // (ChooseTarget for each computer-driven player; a changed target restarts that player's map).
@@ -66,7 +71,12 @@ void ChooseComputerTargets() {
         if (TwoPlayers()) {
             for (int p = 1; p <= 2; ++p) {
                 if (!Match.worm[p].computerControlled) continue;
-                // The target choice of player p goes here.
+                TargetCode target = ChooseTarget(p);
+                MapFill& fill = Match.level.fill[p];
+                if (target != fill.target) {
+                    fill.target = target;
+                    fill.count = 0;
+                }
             }
         }
         Match.level.aiPhase = 0;
@@ -127,9 +137,7 @@ void MoveWorms() {
         Worm& worm = Match.worm[w];
         const bool player = w <= 2;
         if (KeyPressed()) HandleGameKey(ReadKey());
-        if (worm.computerControlled && worm.growth > 2 && !worm.frozen) {
-            // The computer steers worm w here (SteerWorm).
-        }
+        if (worm.computerControlled && worm.growth > 2 && !worm.frozen) SteerWorm(w);
         bool sideOut = Match.worm[1].status != WORM_ALIVE ||
                        (TwoPlayers() && Match.worm[2].status != WORM_ALIVE);
         if (worm.frozen) {
@@ -191,9 +199,7 @@ void TraceLasers() {}
 // A boosted player's extra move in sub-step 3.
 void BoostMove(int p) {
     Worm& worm = Match.worm[p];
-    if (worm.computerControlled) {
-        // The computer steers the boosted worm here too (SteerWorm).
-    }
+    if (worm.computerControlled) SteerWorm(p);
     ApplyFirstCommand(p);
     MoveWorm(p);
     worm.turnAllowed = true;
@@ -471,7 +477,7 @@ void WaitForStart() {
 
 void PlayTick() {
     KeepBorderCell();                                         // 1
-    AdvanceRouteMaps();                                       // 2
+    AdvanceComputerMaps();                                    // 2
     ChooseComputerTargets();                                  // 3
     PlayerUpkeep();                                           // 4
     Accelerate();                                             // 5

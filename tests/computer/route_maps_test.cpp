@@ -1,4 +1,5 @@
 #include "computer_fixture.h"
+#include "match/bonus.h"
 
 #include <algorithm>
 #include <vector>
@@ -209,10 +210,15 @@ TEST_F(RouteMapTest, NewBonusClearsDistancesButKeepsMarks) {
     PutBonus(10, 10);
     FillStep(3);
     ASSERT_EQ(Mark(3, 10, 10), 1);
-    ClearRouteDistances();
+    Match.content[10][10] = CONTENT_EMPTY;
+    PlaceBonus();
+    for (int m = 1; m <= ROUTE_MAPS; ++m) EXPECT_EQ(Match.level.fill[m].count, 0);
     EXPECT_EQ(Dist(3, 10, 10), UNREACHED);
     EXPECT_EQ(Mark(3, 10, 10), 1);
-    for (int m = 1; m <= ROUTE_MAPS; ++m) EXPECT_EQ(Match.level.fill[m].count, 0);
+    // The next fill starts with the other mark from the new bonus.
+    FillStep(3);
+    EXPECT_EQ(Match.level.fill[3].markValue, 0);
+    EXPECT_EQ(Dist(3, Match.bonus.x, Match.bonus.y), 1);
 }
 
 } // namespace

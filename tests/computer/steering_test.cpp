@@ -1,4 +1,5 @@
 #include "computer_fixture.h"
+#include "match/bonus.h"
 
 #include <string>
 #include <string_view>
@@ -217,7 +218,7 @@ TEST_F(SteerTest, ShieldHaltedWormFacesItsLastStepOrStaysWhenBoxedIn) {
     }
 }
 
-TEST_F(SteerTest, NoticeDelaysAfterANewBonus) {
+TEST_F(SteerTest, NoticeDelaysSetByANewBonus) {
     struct Case {
         int difficulty;
         bool autopilot;
@@ -234,7 +235,7 @@ TEST_F(SteerTest, NoticeDelaysAfterANewBonus) {
         Match.level.fill[1].target = c.target;
         for (int w = 1; w <= 4; ++w) Match.worm[w].movesSinceBonus = 9;
         Match.worm[2].bonusNoticeDelay = 7; // a human player's delay is left alone
-        NoteNewBonus();
+        PlaceBonus();
         EXPECT_EQ(Match.worm[1].bonusNoticeDelay, c.expected) << c.difficulty << c.autopilot;
         EXPECT_EQ(Match.worm[2].bonusNoticeDelay, 7);
         EXPECT_EQ(Match.worm[3].bonusNoticeDelay, 5);
@@ -247,7 +248,7 @@ TEST_F(SteerTest, NoticeDelaysAfterANewBonus) {
         Match.settings.difficulty = SKILL_EASY;
         Scene(1, DIR_RIGHT, {".....", ".....", ".o@.."});
         Match.worm[1].computerControlled = true;
-        NoteNewBonus();
+        PlaceBonus();
         Toward(1, 32, 5);
         Match.worm[1].movesSinceBonus = static_cast<uint8_t>(moves);
         SteerWorm(1);

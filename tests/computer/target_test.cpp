@@ -1,4 +1,5 @@
 #include "computer_fixture.h"
+#include "match/play_level.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ class TargetTest : public ComputerTest {
         Match.worm[1].length = 10;
         Match.worm[2].length = 5;
         Match.worm[1].computerControlled = true;
-        Match.bonus.kind = 1;
+        PutBonus(40, 20);
     }
 };
 
@@ -167,43 +168,44 @@ TEST_F(TargetTest, AutopilotNeverAttacksButMayFlee) {
 }
 
 TEST_F(TargetTest, TargetsAreChosenEverySixthTickOfATwoPlayerGameOnly) {
-    // With a computer this well armed, every decision attacks.
+    // A computer this well armed attacks at every decision; the tick puts the target back to
+    // the bonus after each one so that every decision shows.
     for (int players : {1, 2}) {
         SetUp();
         Match.settings.players = static_cast<uint8_t>(players);
+        Match.settings.tickDelay = 100;
+        Match.level.currentDelay = 100;
         Match.worm[1].length = 5;
         Match.arsenal[1].count[KIND_ATOMIZER] = 30;
         std::vector<TargetCode> seen;
         for (int tick = 0; tick < 7; ++tick) {
             PushRandom({99, 0});
-            DecideTargets();
+            PlayTick();
             seen.push_back(Match.level.fill[1].target);
             Match.level.fill[1].target = TARGET_BONUS;
-            if (players == 1) {
-                EXPECT_EQ(MemoryPlatform.randomScript.size(), 2u * (tick + 1));
-            }
         }
         if (players == 1) {
             EXPECT_EQ(seen, std::vector<TargetCode>(7, TARGET_BONUS));
+            EXPECT_EQ(MemoryPlatform.randomScript.size(), 14u); // no draw was made
         } else {
-            std::vector<TargetCode> expected = {2, 6, 6, 6, 6, 6, 2};
-            EXPECT_EQ(seen, expected);
+            EXPECT_EQ(seen, (std::vector<TargetCode>{2, 6, 6, 6, 6, 6, 2}));
         }
         MemoryPlatform.randomScript.clear();
     }
-    // A changed target restarts the map; the same one leaves the fill alone.
+    // A changed target restarts the map; the same target leaves the fill going.
     SetUp();
+    Match.level.currentDelay = 100;
     Match.arsenal[1].count[KIND_ATOMIZER] = 30;
-    Match.level.fill[1].count = 17;
     Match.level.fill[1].target = 2;
     PushRandom({99, 0});
-    DecideTargets();
-    EXPECT_EQ(Match.level.fill[1].count, 17);
+    PlayTick();
+    EXPECT_EQ(Match.level.fill[1].target, 2);
+    EXPECT_GT(Match.level.fill[1].count, 0); // the fill toward worm 2 goes on
     Match.level.aiPhase = 5;
     PushRandom({99, 99});
-    DecideTargets();
+    PlayTick();
     EXPECT_EQ(Match.level.fill[1].target, TARGET_BONUS);
-    EXPECT_EQ(Match.level.fill[1].count, 0);
+    EXPECT_EQ(Match.level.fill[1].count, 0); // restarts toward the bonus at the next tick
 }
 
 TEST_F(TargetTest, MineDangerAroundTheBonus) {
