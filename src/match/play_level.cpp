@@ -7,6 +7,7 @@
 #include "levels/build_arena.h"
 #include "match/bonus.h"
 #include "match/keys.h"
+#include "match/level_end.h"
 #include "match/match_state.h"
 #include "match/message_line.h"
 #include "match/movement.h"
@@ -375,9 +376,7 @@ void HandleGameKey(uint8_t key) {
             }
         }
     }
-    if (name == "ESC") {
-        // The quit box opens here (ConfirmQuit).
-    }
+    if (name == "ESC") ConfirmQuit();
 }
 
 void DrawHudFrame(int players) {
@@ -469,7 +468,7 @@ void WaitForStart() {
         }
         if (key == KEY_SPACE) return;
         if (key == KEY_ESC) {
-            // The quit box opens here (ConfirmQuit).
+            ConfirmQuit();
             if (Match.quitRequested) return;
         }
     }
@@ -513,7 +512,5 @@ void PlayLevel(std::string_view levelName) {
     WriteXY(27, 46, std::string(28, ' '));
     PlaceBonus();
     while (!Match.quitRequested && !Match.level.levelOver) PlayTick();
-    if (!Match.quitRequested) {
-        // The level-end box is shown here (ShowLevelEnd).
-    }
+    if (!Match.quitRequested) ShowLevelEnd();
 }

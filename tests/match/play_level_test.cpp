@@ -388,3 +388,77 @@ TEST_F(HudTest, ALevelIsSetUpWithTheWormsOutsideTheirOpenEntrances) {
         }
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The start wait, the quit box and whole levels
+
+class LevelTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ResetMatchState();
+        AllocateWorkAreas();
+        MatchSettings& s = Match.settings;
+        s.players = 1;
+        s.startLength = 5;
+        s.tickDelay = static_cast<uint16_t>(TickDelayForSpeed(10));
+        s.levelGoal = 200;
+        s.keyNames = {"UP", "DO", "LE", "RI", "RETURN", "+", "-",
+                      "E",  "X",  "S",  "F",  "TAB",    "Q", "A"};
+        // The first bonus: a normal one (kind 1) in the first free cell, (2, 2).
+        PushRandom({0, 0});
+    }
+};
+
+TEST_F(LevelTest, EscDuringTheStartWaitOpensTheQuitBoxAndNoKeepsWaiting) {
+    SetUpLevel("Level 1 ");
+    PushKey(KEY_ESC);
+    PushKey('n');
+    PushKey('x'); // other keys are ignored
+    PushExtended(SCAN_UP);
+    PushKey(KEY_SPACE);
+    WaitForStart();
+    EXPECT_FALSE(Match.quitRequested);
+    EXPECT_FALSE(KeyPressed()); // it waited for the SPACE
+    // The box has left no trace on the arena.
+    for (int y = 19; y <= 25; ++y) EXPECT_EQ(Text(30, y, 21), std::string(21, ' ')) << y;
+    EXPECT_EQ(Text(27, 46, 28), "Press SPACE to start game...");
+}
+
+TEST_F(LevelTest, AQuitConfirmedBeforeTheStartEndsTheLevelWithoutTheEndBox) {
+    PushKey(KEY_ESC);
+    PushKey('y');
+    PlayLevel("Level 1 ");
+    EXPECT_TRUE(Match.quitRequested);
+    EXPECT_EQ(Match.bonus.x, 0); // no bonus was placed, no tick run
+    EXPECT_EQ(Match.worm[1].length, 0);
+    EXPECT_EQ(Text(32, 21, 17), "Really quit game?");
+}
+
+TEST_F(LevelTest, AQuitConfirmedDuringPlayFinishesTheTicksMovesAndEnds) {
+    PushKey(KEY_SPACE);
+    PushKeyAt(100, KEY_ESC); // in the eleventh tick
+    PushKeyAt(100, 'y');
+    PlayLevel("Level 1 ");
+    EXPECT_TRUE(Match.quitRequested);
+    EXPECT_EQ(Match.worm[1].growth, 7); // the tick's worm moves were still made
+    EXPECT_EQ(Match.worm[1].body[1], (Position{11, 5}));
+    EXPECT_EQ(Text(32, 21, 17), "Really quit game?");
+}
+
+TEST_F(LevelTest, AWholeLevelFromSpaceToTheLevelEndBox) {
+    // The worm enters, turns down and runs into the bottom of the arena.
+    PushKey(KEY_SPACE);
+    PushExtendedAt(200, SCAN_DOWN);
+    PushKeyAt(60'000, KEY_SPACE); // the level-end box waits for it
+    PlayLevel("Level 1 ");
+    EXPECT_FALSE(Match.quitRequested);
+    EXPECT_EQ(Match.worm[1].status, WORM_CRASHED);
+    EXPECT_EQ(Match.worm[1].body[1].y, 44);
+    EXPECT_EQ(Match.outcome[1], OUTCOME_PLAYER1_OUT);
+    EXPECT_EQ(Text(31, 21, 17), "Player 1 crashed!");
+    EXPECT_EQ(Text(27, 24, 26), "Press SPACE to continue...");
+    EXPECT_EQ(Text(27, 46, 28), std::string(28, ' ')); // the start prompt went at the start
+    EXPECT_EQ(ScreenGlyph(2, 2), GLYPH_DIAMOND);       // the bonus
+    EXPECT_GE(Now(), 60'000u);
+}
