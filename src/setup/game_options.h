@@ -4,6 +4,7 @@
 // the screen is left.
 #pragma once
 
+#include "match/match_driver.h"
 #include "match/match_state.h"
 #include "setup/options_file.h"
 
@@ -18,7 +19,7 @@ struct OptionsScreenState {
     // Line 40 of the options file as it was when the screen opened, written back unchanged.
     std::string levelDirectoryLine;
     // Plays the match "Start game" begins: the match driver, or a stand-in in the tests.
-    void (*startMatch)(const MatchSettings& settings) = nullptr;
+    void (*startMatch)(const MatchSettings& settings) = RunMatch;
 };
 
 // The settings of the last visit; kept when the options file cannot be read on the next one.
