@@ -20,6 +20,8 @@ start_shell() { # session name, rows
 }
 screen() { t capture-pane -p -t "$1"; }
 alternate() { t display -p -t "$1" '#{alternate_on}'; }
+# Cursor shown, cursor keys and keypad in their ordinary modes.
+cursor_modes() { t display -p -t "$1" '#{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}'; }
 fail() {
     echo "FAIL: $1; the screen of $2:" >&2
     screen "$2" >&2 || true
@@ -66,12 +68,15 @@ expect_given_back() { # session, label, exit code
     wait_for "$1" "EXIT-$2:" "the shell after the game ($2)"
     screen "$1" | grep -qF "EXIT-$2:$3" || fail "exit code of $2 is not $3" "$1"
     [ "$(alternate "$1")" = 0 ] || fail "still on the alternate screen after $2" "$1"
+    [ "$(cursor_modes "$1")" = "$shell_modes" ] || fail "cursor or keypad not given back after $2" "$1"
     if screen "$1" | grep -qF "START GAME"; then fail "the game's screen is left after $2" "$1"; fi
     for _ in $(seq 1 100); do [ -s "$work/after-$2" ] && break; sleep 0.05; done
     cmp -s "$work/before-$2" "$work/after-$2" || fail "terminal modes changed by $2" "$1"
 }
 
 start_shell main 50
+sleep 0.2
+shell_modes=$(cursor_modes main)
 
 # The menu on the alternate screen, in its colours and box glyphs.
 type_line main "clear; stty -g > '$work/before-quit'; '$game'"
