@@ -32,6 +32,20 @@ build() { # dir, extra cmake arguments...
     cmake --build "$dir" -j "$JOBS"
 }
 
+# The level decoder and the deciphering path under libFuzzer (clang) for a fixed 30 seconds,
+# starting from the encoded built-in levels; a crash or a failed check fails the run.
+fuzz_levels() {
+    cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DKS3_FUZZ=ON -DKS3_TESTS=OFF -DKS3_BENCH=OFF >/dev/null
+    cmake --build build-fuzz -j "$JOBS" --target level_fuzz level_fuzz_seeds
+    local seeds=build-fuzz/fuzz-seeds corpus=build-fuzz/fuzz-corpus
+    rm -rf "$seeds"
+    mkdir -p "$seeds" "$corpus"
+    ./build-fuzz/tests/fuzz/level_fuzz_seeds "$seeds"
+    ./build-fuzz/tests/fuzz/level_fuzz -max_total_time=30 -max_len=8192 -print_final_stats=1 \
+        -artifact_prefix=build-fuzz/ "$corpus" "$seeds"
+}
+
 case "${1:-}" in
 play)
     ensure_tools play
@@ -45,6 +59,7 @@ test)
     # The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
     build build-asan -DKS3_SANITIZE=ON -DKS3_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -j "$JOBS" --output-on-failure
+    fuzz_levels
     ;;
 *)
     echo "usage: ./make.sh play | ./make.sh test" >&2

@@ -15,8 +15,17 @@ const ArenaCell& CellOf(const Arena& grid, int index) {
     return grid[index % ARENA_WIDTH + 1][index / ARENA_WIDTH + 1];
 }
 
+// The piece code of every byte: 12 (blank) for those that are no piece.
+constexpr std::array<uint8_t, 256> PIECE_OF_GLYPH = [] {
+    std::array<uint8_t, 256> table{};
+    table.fill(PIECE_BLANK);
+    for (int code = 1; code <= PIECE_COUNT; ++code)
+        if (code != PIECE_BLANK) table[PIECE_GLYPH[code]] = static_cast<uint8_t>(code);
+    return table;
+}();
+
 char PieceLetter(uint8_t glyph) {
-    return static_cast<char>('@' + GlyphToPieceCode(glyph));
+    return static_cast<char>('@' + PIECE_OF_GLYPH[glyph]);
 }
 char ColourLetter(uint8_t attr) {
     return static_cast<char>('@' + (attr >= 1 && attr <= 15 ? attr : 9));
@@ -30,9 +39,7 @@ uint8_t LetterToGlyph(char letter) {
 }
 
 int GlyphToPieceCode(uint8_t glyph) {
-    for (int code = 1; code <= PIECE_COUNT; ++code)
-        if (PIECE_GLYPH[code] == glyph) return code;
-    return PIECE_BLANK;
+    return PIECE_OF_GLYPH[glyph];
 }
 
 uint8_t PieceCodeToGlyph(int code) {
@@ -88,14 +95,15 @@ void DecodeLevelText(std::string_view body, Arena& grid) {
 std::string EncodeLevelText(const Arena& grid) {
     std::string body;
     body.reserve(2 * CELLS);
+    // Each cell as its two letters, in row order.
+    std::array<std::array<char, 2>, CELLS> letters;
+    for (int i = 0; i < CELLS; ++i)
+        letters[i] = {PieceLetter(CellOf(grid, i).glyph), ColourLetter(CellOf(grid, i).attr)};
     int start = 0;
     while (start < CELLS) {
-        char piece = PieceLetter(CellOf(grid, start).glyph);
-        char colour = ColourLetter(CellOf(grid, start).attr);
+        auto [piece, colour] = letters[start];
         int end = start + 1;
-        while (end < CELLS && PieceLetter(CellOf(grid, end).glyph) == piece &&
-               ColourLetter(CellOf(grid, end).attr) == colour)
-            ++end;
+        while (end < CELLS && letters[end] == letters[start]) ++end;
         int length = end - start;
         if (length > 1) {
             body += RUN_LETTER;
