@@ -18,9 +18,6 @@
 #include <string_view>
 #include <unistd.h>
 
-// The checks themselves are not instrumented: their comparisons say nothing about the input.
-#define KS3_NOT_TRACED __attribute__((no_sanitize("coverage")))
-
 namespace {
 
 void Check(bool ok, const char* what) {
@@ -30,18 +27,18 @@ void Check(bool ok, const char* what) {
     }
 }
 
-KS3_NOT_TRACED bool IsPieceGlyph(uint8_t glyph) {
+bool IsPieceGlyph(uint8_t glyph) {
     return PieceCodeToGlyph(GlyphToPieceCode(glyph)) == glyph;
 }
 
-KS3_NOT_TRACED bool SameCells(const Arena& a, const Arena& b) {
+bool SameCells(const Arena& a, const Arena& b) {
     for (int x = 1; x <= ARENA_WIDTH; ++x)
         if (std::memcmp(&a[x][1], &b[x][1], ARENA_HEIGHT * sizeof(ArenaCell)) != 0) return false;
     return true;
 }
 
 // Every decoded cell is a piece in colour 1-15, and the grid survives encoding and decoding.
-KS3_NOT_TRACED void CheckGrid(const Arena& grid) {
+void CheckGrid(const Arena& grid) {
     for (int x = 1; x <= ARENA_WIDTH; ++x) {
         for (int y = 1; y <= ARENA_HEIGHT; ++y) {
             Check(IsPieceGlyph(grid[x][y].glyph), "a cell that is no piece");
@@ -56,7 +53,7 @@ KS3_NOT_TRACED void CheckGrid(const Arena& grid) {
     Check(SameCells(back, grid), "encoding does not decode back");
 }
 
-KS3_NOT_TRACED void CheckPreparedArena() {
+void CheckPreparedArena() {
     for (int x = 1; x <= ARENA_WIDTH; ++x) {
         for (int y = 1; y <= ARENA_HEIGHT; ++y) {
             bool entrance = (x == 1 && y == 5) || (x == 80 && y == 41);
