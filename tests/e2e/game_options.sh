@@ -4,9 +4,15 @@
 # the program opens the screen with speed 7 again, and a damaged KS3.OPT still opens.
 set -euo pipefail
 game=$(readlink -f "$1")
-socket="ks3e2e_options_$$"
+base="ks3e2e_options_$$"
+runs=0
+socket="${base}_0"
 work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup() {
+    for n in $(seq 0 "$runs"); do tmux -L "${base}_$n" kill-server 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 cd "$work"
 
 screen() { tmux -L "$socket" capture-pane -p -t game; }
@@ -27,7 +33,9 @@ fail() {
 }
 start_game() {
     rm -f "$work/exit"
-    tmux -L "$socket" kill-server 2>/dev/null || true
+    # Each run of the program in a tmux server of its own.
+    runs=$((runs + 1))
+    socket="${base}_$runs"
     tmux -L "$socket" new-session -d -s game -x 80 -y 50 \
         "$game; echo \"exit code \$?\" > '$work/exit'; sleep 30"
     wait_for "Press SPACE to start the game" "the main menu"
