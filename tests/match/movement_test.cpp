@@ -362,3 +362,43 @@ TEST(ItemSelectionTest, ALevelStartsWithTheFirstKindHeldOrKeepsAHeldSelection) {
         EXPECT_EQ(a.selected, c.expected) << (&c - cases);
     }
 }
+
+TEST_F(MovementTest, PlayerTwoEntersFromTheRightAndItsEntranceCloses) {
+    Match.worm[2].body[1] = Position{81, 41};
+    Match.worm[2].direction = DIR_LEFT;
+    for (int move = 1; move <= 6; ++move) MoveWorm(2);
+    EXPECT_EQ(Head(2), (Position{75, 41}));
+    EXPECT_EQ(Text(75, 41, 6), "@oooo║");
+    EXPECT_EQ(Text(80, 40, 1), "║");
+    EXPECT_EQ(Text(80, 42, 1), "║");
+    EXPECT_EQ(ContentAt(80, 41), CONTENT_WALL);
+    EXPECT_EQ(ContentAt(1, 5), CONTENT_EMPTY); // player 1's entrance is still open
+}
+
+TEST_F(MovementTest, AWormComesOutOfAWormholeAndTheEndsCloseBehindIt) {
+    // The wormhole has just taken the head from (20, 10) to its far end (60, 30).
+    PlaceStraightWorm(1, {20, 10}, DIR_RIGHT, 3);
+    Worm& worm = Match.worm[1];
+    worm.wormholeOn = true;
+    worm.wormholeA = Position{20, 10};
+    worm.wormholeB = Position{60, 30};
+    worm.body[1] = worm.wormholeB;
+    for (Position end : {worm.wormholeA, worm.wormholeB}) {
+        Match.content[end.x][end.y] = CONTENT_WALL;
+        CellAt(end.x, end.y) = ScreenCell{21, 9};
+    }
+    MoveWorm(1); // the head stays at the far end for one move
+    EXPECT_EQ(Head(1), (Position{60, 30}));
+    EXPECT_EQ(worm.status, WORM_ALIVE);
+    EXPECT_EQ(Text(60, 30, 1), "§");
+    for (int i = 0; i < 2; ++i) MoveWorm(1);
+    EXPECT_TRUE(worm.wormholeOn);
+    EXPECT_EQ(Text(60, 30, 3), "§o@");
+    MoveWorm(1); // every segment is through: both ends close
+    EXPECT_FALSE(worm.wormholeOn);
+    EXPECT_EQ(Text(20, 10, 1), " ");
+    EXPECT_EQ(ContentAt(20, 10), CONTENT_EMPTY);
+    EXPECT_EQ(Text(60, 30, 4), " oo@");
+    EXPECT_EQ(ContentAt(60, 30), CONTENT_EMPTY);
+    EXPECT_EQ(Head(1), (Position{63, 30}));
+}
