@@ -198,6 +198,8 @@ void ClearTailCell(const Position& t) {
 
 bool TurnsIntoNeck(int w, int d) {
     const Worm& worm = Match.worm[w];
+    // A worm of one segment has no neck: its second slot is parked or stale.
+    if (worm.length < 2) return false;
     const Position& head = worm.body[1];
     const Position& neck = worm.body[2];
     switch (d) {

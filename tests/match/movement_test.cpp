@@ -402,3 +402,25 @@ TEST_F(MovementTest, AWormComesOutOfAWormholeAndTheEndsCloseBehindIt) {
     EXPECT_EQ(ContentAt(60, 30), CONTENT_EMPTY);
     EXPECT_EQ(Head(1), (Position{63, 30}));
 }
+
+TEST_F(MovementTest, ATurnIntoTheNeckIsRefusedAndDroppedButAOneSegmentWormTurnsFreely) {
+    PlaceStraightWorm(1, {20, 20}, DIR_UP, 3);
+    Match.queue[1].commands[1] = DIR_DOWN;
+    Match.queue[1].commands[2] = DIR_LEFT;
+    Match.queue[1].count = 2;
+    ApplyCommand(1);
+    EXPECT_EQ(Match.worm[1].direction, DIR_UP);
+    EXPECT_EQ(Match.queue[1].count, 1); // dropped: the left turn behind it is next
+    ApplyCommand(1);
+    EXPECT_EQ(Match.worm[1].direction, DIR_LEFT);
+    EXPECT_EQ(Match.queue[1].count, 0);
+
+    // One segment at column 78: the parked second slot (79, 50) is no neck.
+    PlaceWorm(2, {{78, 30}}, DIR_UP);
+    Match.worm[2].haltedByShield = true;
+    Match.queue[2].commands[1] = DIR_RIGHT;
+    Match.queue[2].count = 1;
+    ApplyCommand(2);
+    EXPECT_EQ(Match.worm[2].direction, DIR_RIGHT);
+    EXPECT_FALSE(Match.worm[2].haltedByShield); // a valid turn releases a Shield stop
+}
