@@ -151,19 +151,29 @@ HiScoreTable ParseHiScoreFileText(std::string_view text) {
     return table;
 }
 
-HiScoreTable LoadHiScores() {
-    if (!FileExists(HISCORE_FILE)) return EmptyHiScoreTable();
+int LoadHiScores(HiScoreTable& table) {
+    table = EmptyHiScoreTable();
+    // Only a file that is not there means no scores yet; one that is there but cannot be read
+    // (a directory in its place, no permission) still holds its table.
+    std::string enciphered;
+    int code = ReadWholeFile(HISCORE_FILE, enciphered);
+    if (code == IO_FILE_NOT_FOUND) return IO_OK;
+    if (code != IO_OK) {
+        ReportFileError(code, HISCORE_FILE);
+        return code;
+    }
     // A scratch file left over from an abandoned operation must never pass for the table.
     EraseFile(TMP_FILE);
     DecipherIntoTmp(true, HISCORE_FILE);
     std::string plain;
-    int code = ReadWholeFile(TMP_FILE, plain);
+    code = ReadWholeFile(TMP_FILE, plain);
     if (code != IO_OK) {
         ReportFileError(code, TMP_FILE);
-        return EmptyHiScoreTable();
+        return code;
     }
     EraseFile(TMP_FILE);
-    return ParseHiScoreFileText(plain);
+    table = ParseHiScoreFileText(plain);
+    return IO_OK;
 }
 
 void SaveHiScores(const HiScoreTable& table) {
@@ -220,10 +230,9 @@ void AskToClearHiScores() {
     if (ChooseYesNo(37, 27, 1)) {
         HiScores.table = EmptyHiScoreTable();
         HiScores.newPlace = 0;
-        if (FileExists(HISCORE_FILE)) {
-            int code = EraseFile(HISCORE_FILE);
-            if (code != IO_OK) ReportFileError(code, HISCORE_FILE);
-        }
+        // Also a file that could not be read: the player asked for the table to go.
+        int code = EraseFile(HISCORE_FILE);
+        if (code != IO_OK && code != IO_FILE_NOT_FOUND) ReportFileError(code, HISCORE_FILE);
     }
     SetTextBackground(0);
     ClearBox(27, 23, 53, 29);
@@ -234,7 +243,7 @@ void AskToClearHiScores() {
 
 void ShowHiScores(int colour, int16_t score, bool record) {
     ResetHiScoreState();
-    HiScores.table = LoadHiScores();
+    HiScores.loadError = LoadHiScores(HiScores.table);
     if (record) {
         int day = 1, month = 1, year = 2000;
         Today(day, month, year);
@@ -264,7 +273,11 @@ void ShowHiScores(int colour, int16_t score, bool record) {
                              EntryRow(HiScores.newPlace));
             SetHiScoreName(HiScores.table.entries[static_cast<size_t>(HiScores.newPlace - 1)],
                            name);
-            SaveHiScores(HiScores.table);
+            // The file's own table was never read: saving this one would lose it.
+            if (HiScores.loadError == IO_OK)
+                SaveHiScores(HiScores.table);
+            else
+                ReportFileError(HiScores.loadError, HISCORE_FILE);
             DrawHiScoreEntries(0, 15);
         }
     }

@@ -4,6 +4,8 @@
 // player types a name.
 #pragma once
 
+#include "console/files.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,9 @@ struct HiScoreTable {
 struct HiScoreState {
     HiScoreTable table;
     int newPlace = 0; // 1-10: the entry made by this visit; 0 none
+    // IO_OK, or the result code when "KS3.HIS" is there but its table could not be read: the table
+    // shown is then not the file's, and the file is never saved over.
+    int loadError = IO_OK;
 };
 extern HiScoreState HiScores;
 void ResetHiScoreState();
@@ -55,9 +60,11 @@ int InsertHiScore(HiScoreTable& table, int16_t score, std::string_view date);
 std::string HiScoreFileText(const HiScoreTable& table);
 HiScoreTable ParseHiScoreFileText(std::string_view text);
 
-// Reads "KS3.HIS" (missing: an empty table) and saves the table to it; the save replaces the file
-// only when the new content is complete. Both report failures on screen.
-HiScoreTable LoadHiScores();
+// Reads "KS3.HIS" into table (missing: an empty table). IO_OK, or the result code, after the error
+// box, when the file is there but could not be read (the table is then empty).
+int LoadHiScores(HiScoreTable& table);
+// Saves the table to "KS3.HIS"; the file is replaced only when the new content is complete.
+// Failures are reported on screen.
 void SaveHiScores(const HiScoreTable& table);
 
 // The hi-score screen. record false: view and clear (colour and score are then 0); record true: the

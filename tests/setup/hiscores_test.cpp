@@ -1,10 +1,13 @@
 #include "console/files.h"
+#include "console/platform.h"
 #include "harness.h"
 #include "levels/cipher.h"
 #include "setup/hiscores.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,6 +54,27 @@ class HiScoreTest : public FileTest {
     // Runs the screen with the keys pushed so far; it stops where the script runs dry.
     static void RunUntilKeysRunOut(int colour, int score, bool record) {
         EXPECT_THROW(ShowHiScores(colour, static_cast<int16_t>(score), record), KeyScriptDry);
+    }
+
+    // Plays the keys one by one, answering each error box with SPACE; boxes gets "Error: NAME/text"
+    // for each box and "|" when Enter is given. beforeSecondKey runs once the first key is taken.
+    std::vector<std::string> boxes;
+    void PlayAnsweringErrorBoxes(std::vector<int> keys,
+                                 std::function<void()> beforeSecondKey = {}) {
+        boxes.clear();
+        MemoryPlatform.keyFeeder = [this, keys, beforeSecondKey,
+                                    next = size_t{0}](int& key, bool blocking, uint64_t) mutable {
+            if (blocking && Text(29, 21, 6) == "Error:") {
+                boxes.push_back(Text(29, 21, 14) + "/" + Text(29, 23, 18));
+                key = ' ';
+                return true;
+            }
+            if (next >= keys.size()) return false;
+            if (next == 1 && beforeSecondKey) beforeSecondKey();
+            key = keys[next++];
+            if (key == KEY_ENTER) boxes.push_back("|");
+            return true;
+        };
     }
 
     // The ten entries as shown, and their colours.
@@ -267,6 +291,70 @@ TEST_F(HiScoreTest, ASaveThatCannotWriteTheScratchFileKeepsTheOldTable) {
     EXPECT_EQ(errorShown, "Error: KS3.TMP");
     EXPECT_EQ(Shown(2), Entry("New", 5, "07/03/27")) << "the table on screen is redrawn";
     EXPECT_EQ(GetFile("KS3.HIS"), before);
+}
+
+TEST_F(HiScoreTest, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
+    namespace fs = std::filesystem;
+    const std::string kept = FileText({Entry("Kept", 900)});
+    struct Case {
+        const char* what;
+        std::function<void()> before;     // puts the obstacle in place
+        std::function<void()> whileNamed; // runs once the table is loaded
+        std::vector<std::string> boxes;   // the error boxes shown, "|" when the name is typed
+        bool rootSkips;
+    } cases[] = {
+        {"a directory in its place",
+         [] { fs::create_directory("KS3.HIS"); },
+         {},
+         {"Error: KS3.HIS/File access denied", "|", "Error: KS3.HIS/File access denied"},
+         false},
+        {"no permission to read",
+         [&] {
+             PutHiScores(kept);
+             fs::permissions("KS3.HIS", fs::perms::none);
+         },
+         {},
+         {"Error: KS3.HIS/File access denied", "|", "Error: KS3.HIS/File access denied"},
+         true},
+        // The scratch file cannot be written while the table is loaded, and can again when the
+        // name has been typed: the table was never read, so the file keeps it.
+        {"no scratch file while loading",
+         [&] {
+             PutHiScores(kept);
+             fs::create_directory("KS3.TMP");
+         },
+         [] { fs::remove("KS3.TMP"); },
+         {"Error: KS3.TMP/File access denied", "Error: KS3.TMP/File access denied", "|",
+          "Error: KS3.HIS/File access denied"},
+         false},
+    };
+    for (auto& c : cases) {
+        if (c.rootSkips && geteuid() == 0) continue; // root reads every file
+        fs::remove_all("KS3.HIS");
+        c.before();
+        bool wasFile = fs::is_regular_file("KS3.HIS");
+        PlayAnsweringErrorBoxes({' ', 'N', 'e', 'w', KEY_ENTER}, c.whileNamed); // SPACE: fireworks
+        RunUntilKeysRunOut(11, 5, true);
+        EXPECT_EQ(boxes, c.boxes) << c.what;
+        EXPECT_EQ(Shown(1), Entry("New", 5, "07/03/27")) << c.what;
+        EXPECT_EQ(ShownColour(1), 15) << c.what;
+        EXPECT_FALSE(fs::exists("KS3.TMP")) << c.what;
+        if (c.rootSkips) fs::permissions("KS3.HIS", fs::perms::owner_all);
+        if (wasFile)
+            EXPECT_EQ(HiScorePlain(), kept) << c.what;
+        else
+            EXPECT_TRUE(fs::is_directory("KS3.HIS")) << c.what;
+    }
+}
+
+TEST_F(HiScoreTest, ClearingAFileThatCannotBeDeletedIsReported) {
+    std::filesystem::create_directory("KS3.HIS");
+    PlayAnsweringErrorBoxes({PLATFORM_EXTENDED + SCAN_F1, 'y'});
+    RunUntilKeysRunOut(0, 0, false);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error: KS3.HIS/File access denied",
+                                               "Error: KS3.HIS/File access denied"}));
+    EXPECT_TRUE(std::filesystem::is_directory("KS3.HIS"));
+    EXPECT_EQ(Shown(1), EMPTY);
 }
 
 TEST_F(HiScoreTest, FireworksLaunchBurstAndPromptFromFrame200) {
