@@ -176,6 +176,12 @@ int LoadHiScores(HiScoreTable& table) {
     return IO_OK;
 }
 
+HiScoreTable LoadHiScores() {
+    HiScoreTable table;
+    LoadHiScores(table);
+    return table;
+}
+
 void SaveHiScores(const HiScoreTable& table) {
     int code = WriteWholeFile(TMP_FILE, HiScoreFileText(table));
     if (code != IO_OK) {

@@ -63,6 +63,7 @@ HiScoreTable ParseHiScoreFileText(std::string_view text);
 // Reads "KS3.HIS" into table (missing: an empty table). IO_OK, or the result code, after the error
 // box, when the file is there but could not be read (the table is then empty).
 int LoadHiScores(HiScoreTable& table);
+HiScoreTable LoadHiScores();
 // Saves the table to "KS3.HIS"; the file is replaced only when the new content is complete.
 // Failures are reported on screen.
 void SaveHiScores(const HiScoreTable& table);
