@@ -433,6 +433,7 @@ struct LevelState {
     std::array<MapFill, ROUTE_MAPS + 1> fill{}; // maps 1-3
     uint8_t aiPhase = 5; // 0-5; the computer chooses its targets when it is 5
     double bonusDanger = 0.0; // the trap danger around the bonus cell, taken every tick
+    uint32_t ticksPlayed = 0; // ticks run since the level started
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -447,6 +448,8 @@ struct MatchState {
     std::array<int16_t, ARSENAL_KINDS + 1> prices{}; // set from ARSENAL_PRICE at match start
     uint8_t levelNo = 1;                             // the level being played, 1-based
     bool quitRequested = false;
+    // For the headless simulator: a level ends like a quit after this many ticks (0: no cap).
+    uint32_t tickCap = 0;
 
     // Level-scoped: reset at level start (the bonus keeps lastPlayerBonus, and a computer
     // player's worm stays computerControlled).

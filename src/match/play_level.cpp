@@ -511,6 +511,11 @@ void PlayLevel(std::string_view levelName) {
     SetTextBackground(0);
     WriteXY(27, 46, std::string(28, ' '));
     PlaceBonus();
-    while (!Match.quitRequested && !Match.level.levelOver) PlayTick();
+    while (!Match.quitRequested && !Match.level.levelOver) {
+        PlayTick();
+        ++Match.level.ticksPlayed;
+        if (Match.tickCap != 0 && Match.level.ticksPlayed >= Match.tickCap)
+            Match.quitRequested = true;
+    }
     if (!Match.quitRequested) ShowLevelEnd();
 }

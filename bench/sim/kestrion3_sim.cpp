@@ -1,0 +1,216 @@
+// kestrion3-sim: plays whole levels with every player driven by the computer, on the memory
+// platform with virtual time, as fast as the machine allows. SPACE is pressed whenever a screen
+// waits for a key (the start of a level, the level-end box). One line per level, then a summary:
+//
+//   summary: levels=N goal=N crashed=N capped=N us_per_tick=X.X
+//
+// The same options and seed give the same level lines; us_per_tick is the mean processor time
+// of one tick, measured around the levels' play.
+#include "console/console.h"
+#include "console/memory_platform.h"
+#include "match/match_state.h"
+#include "match/play_level.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct SimOptions {
+    std::vector<std::string> levels{"Level 1 "};
+    int players = 2;
+    int difficulty = 3;
+    int goal = 300;
+    int length = 10;
+    long count = -1; // -1: each named level once
+    uint32_t seed = 1;
+    long maxTicks = 20000;
+};
+
+constexpr std::string_view USAGE =
+    "usage: kestrion3-sim [options]\n"
+    "Plays computer-driven levels on the memory platform as fast as possible.\n"
+    "  --levels NAMES     comma-separated level names, played in turn (default \"Level 1 \");\n"
+    "                     names are padded with blanks to 8 characters\n"
+    "  --players 1|2      computer players (default 2)\n"
+    "  --difficulty 1|2|3 easy, medium or hard (default 3)\n"
+    "  --goal N           points that complete a level, 1-30000 (default 300)\n"
+    "  --length N         starting worm length, 1-100 (default 10)\n"
+    "  --count N          levels to play (default: each named level once)\n"
+    "  --seed N           seed of the random generator (default 1)\n"
+    "  --max-ticks N      a level ends after this many ticks (default 20000)\n"
+    "  --help             this text\n";
+
+// A whole decimal number within [low, high].
+bool ParseNumber(const char* text, long low, long high, long& value) {
+    if (text == nullptr || *text == '\0') return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+// Level names as the level list holds them: 8 characters, padded with blanks.
+std::vector<std::string> SplitLevelNames(std::string_view list) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string_view::npos) comma = list.size();
+        std::string name(list.substr(start, comma - start));
+        if (!name.empty()) {
+            if (name.size() < 8) name.resize(8, ' ');
+            names.push_back(name);
+        }
+        start = comma + 1;
+    }
+    return names;
+}
+
+// Returns 0 to go on, else the exit code (after --help or an error).
+int ParseOptions(int argc, char** argv, SimOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(USAGE.data(), stdout);
+            return -1;
+        }
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long n = 0;
+        bool ok = value != nullptr;
+        if (arg == "--levels") {
+            if (ok) o.levels = SplitLevelNames(value);
+            ok = ok && !o.levels.empty();
+        } else if (arg == "--players") {
+            ok = ok && ParseNumber(value, 1, 2, n);
+            o.players = static_cast<int>(n);
+        } else if (arg == "--difficulty") {
+            ok = ok && ParseNumber(value, 1, 3, n);
+            o.difficulty = static_cast<int>(n);
+        } else if (arg == "--goal") {
+            ok = ok && ParseNumber(value, 1, 30000, n);
+            o.goal = static_cast<int>(n);
+        } else if (arg == "--length") {
+            ok = ok && ParseNumber(value, 1, MAX_WORM_LENGTH, n);
+            o.length = static_cast<int>(n);
+        } else if (arg == "--count") {
+            ok = ok && ParseNumber(value, 1, 1000000, n);
+            o.count = n;
+        } else if (arg == "--seed") {
+            ok = ok && ParseNumber(value, 0, std::numeric_limits<uint32_t>::max(), n);
+            o.seed = static_cast<uint32_t>(n);
+        } else if (arg == "--max-ticks") {
+            ok = ok && ParseNumber(value, 1, std::numeric_limits<int32_t>::max(), n);
+            o.maxTicks = n;
+        } else {
+            std::fprintf(stderr, "kestrion3-sim: unknown option %s\n%s", argv[i], USAGE.data());
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "kestrion3-sim: bad or missing value for %s\n%s", argv[i],
+                         USAGE.data());
+            return 2;
+        }
+        ++i;
+    }
+    if (o.count < 0) o.count = static_cast<long>(o.levels.size());
+    return 0;
+}
+
+double CpuMicroseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// A fresh one-level match of computer players, as the match driver starts one.
+void StartLevelMatch(const SimOptions& o, const std::string& level) {
+    ResetMatchState();
+    AllocateWorkAreas();
+    MatchSettings& s = Match.settings;
+    s.players = static_cast<uint8_t>(o.players);
+    s.computer = {false, true, o.players == 2};
+    s.tickDelay = static_cast<uint16_t>(TickDelayForSpeed(5));
+    s.startLength = static_cast<uint8_t>(o.length);
+    s.difficulty = static_cast<uint8_t>(o.difficulty);
+    s.levelGoal = static_cast<uint16_t>(o.goal);
+    s.scoreMatch = 1;
+    s.singleGame = true;
+    s.levelNames[0] = level;
+    s.levelCount = 1;
+    s.keyNames = {"UP", "DO", "LE", "RI", "RETURN", "+", "-", "E", "X", "S", "F", "TAB", "Q", "A"};
+    Match.prices = ARSENAL_PRICE;
+    Match.worm[1].computerControlled = true;
+    Match.worm[2].computerControlled = o.players == 2;
+    Match.levelNo = 1;
+    Match.tickCap = static_cast<uint32_t>(o.maxTicks);
+}
+
+const char* OutName(WormStatus status) {
+    return status == WORM_DIED ? "died" : "crashed";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SimOptions o;
+    if (int code = ParseOptions(argc, argv, o); code != 0) return code < 0 ? 0 : code;
+
+    ResetMemoryPlatform(o.seed);
+    MemoryPlatform.idleLimitMs = std::numeric_limits<uint64_t>::max();
+    MemoryPlatform.keyFeeder = [](int& key, bool blocking, uint64_t) {
+        if (!blocking) return false;
+        key = KEY_SPACE;
+        return true;
+    };
+
+    long goals = 0, crashes = 0, caps = 0;
+    uint64_t ticks = 0;
+    double cpu = 0.0;
+    for (long k = 0; k < o.count; ++k) {
+        const std::string& level = o.levels[static_cast<size_t>(k) % o.levels.size()];
+        StartLevelMatch(o, level);
+        const double before = CpuMicroseconds();
+        PlayLevel(level);
+        cpu += CpuMicroseconds() - before;
+        const uint32_t played = Match.level.ticksPlayed;
+        ticks += played;
+
+        std::string end;
+        auto add = [&end](const std::string& what) { end += (end.empty() ? "" : ",") + what; };
+        bool crashed = false, reached = false;
+        for (int p = 1; p <= o.players; ++p)
+            if (Match.scores.levelScore[p][1] >= o.goal) {
+                add("goal:P" + std::to_string(p));
+                reached = true;
+            }
+        for (int p = 1; p <= o.players; ++p)
+            if (Match.worm[p].status != WORM_ALIVE) {
+                add(std::string(OutName(Match.worm[p].status)) + ":P" + std::to_string(p));
+                crashed = true;
+            }
+        const bool capped = !crashed && !reached;
+        if (capped) add("cap");
+        if (crashed)
+            ++crashes;
+        else if (reached)
+            ++goals;
+        else
+            ++caps;
+        std::printf("level=\"%s\" ticks=%u p1=%d p2=%d len1=%d len2=%d end=%s\n", level.c_str(),
+                    played, Match.scores.levelScore[1][1], Match.scores.levelScore[2][1],
+                    Match.worm[1].length, o.players == 2 ? Match.worm[2].length : 0, end.c_str());
+    }
+    ReleaseWorkAreas();
+    std::printf("summary: levels=%ld goal=%ld crashed=%ld capped=%ld us_per_tick=%.1f\n", o.count,
+                goals, crashes, caps, ticks == 0 ? 0.0 : cpu / static_cast<double>(ticks));
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "computer_fixture.h"
+#include "match/play_level.h"
+
+#include <limits>
+
+namespace {
+
+// Whole levels played by computer players through the play loop; SPACE is pressed whenever a
+// screen waits for a key.
+class ComputerLevelTest : public ComputerTest {
+  public:
+    void SetUp() override {
+        ComputerTest::SetUp();
+        MemoryPlatform.idleLimitMs = std::numeric_limits<uint64_t>::max();
+        MemoryPlatform.keyFeeder = [](int& key, bool blocking, uint64_t) {
+            key = KEY_SPACE;
+            return blocking;
+        };
+        Match.settings.startLength = 10;
+        Match.settings.levelGoal = 100;
+        Match.settings.tickDelay = 100;
+        Match.worm[1].computerControlled = true;
+        Match.tickCap = 5000;
+    }
+};
+
+TEST_F(ComputerLevelTest, HardComputerAloneReachesTheGoal) {
+    Match.settings.players = 1;
+    PlayLevel("Level 1 ");
+    EXPECT_GE(Match.scores.levelScore[1][1], 100);
+    EXPECT_EQ(Match.worm[1].status, WORM_ALIVE);
+    EXPECT_LT(Match.level.ticksPlayed, 5000u);
+    // No target decisions in a one-player game.
+    EXPECT_EQ(Match.level.fill[1].target, TARGET_BONUS);
+}
+
+TEST_F(ComputerLevelTest, TwoComputersBothEatAndTheLevelEnds) {
+    Match.worm[2].computerControlled = true;
+    PlayLevel("Level 1 ");
+    EXPECT_TRUE(Match.level.levelOver);
+    EXPECT_LT(Match.level.ticksPlayed, 5000u);
+    EXPECT_GT(Match.scores.levelScore[1][1], 0);
+    EXPECT_GT(Match.scores.levelScore[2][1], 0);
+}
+
+TEST_F(ComputerLevelTest, TickCapEndsTheLevelLikeAQuit) {
+    Match.settings.players = 1;
+    Match.tickCap = 30;
+    PlayLevel("Level 1 ");
+    EXPECT_EQ(Match.level.ticksPlayed, 30u);
+    EXPECT_TRUE(Match.quitRequested);
+    EXPECT_NE(Text(27, 24, 26), "Press SPACE to continue..."); // no level-end box
+}
+
+} // namespace
