@@ -38,6 +38,7 @@
 #include <poll.h>
 #include <random>
 #include <string>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
@@ -107,7 +108,8 @@ struct AttributeLook {
 
 struct TerminalState {
     SCREEN* screen = nullptr;
-    bool active = false; // the terminal is in the game's mode
+    volatile sig_atomic_t active =
+        0; // the terminal is in the game's mode (read by signal handlers)
     int inFd = STDIN_FILENO;
     int outFd = STDOUT_FILENO;
     ColourDepth depth = ColourDepth::Mono;
@@ -221,7 +223,7 @@ void OnEventSignal(int sig) {
 void OnEndingSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
     if (Terminal.active) RestoreTerminalNow();
-    Terminal.active = false;
+    Terminal.active = 0;
     sigaction(sig, &PreviousActions[sig], nullptr);
     // A fault from the processor comes again when the handler returns; one sent by kill or
     // raise must be sent again.
@@ -274,7 +276,7 @@ void RemoveSignalHandlers() {
 
 void RestoreAtExit() {
     if (!Terminal.active) return;
-    Terminal.active = false;
+    Terminal.active = 0;
     endwin();
 }
 
@@ -591,7 +593,7 @@ void ReadTerminalInput() {
 
 [[noreturn]] void TerminalGone() {
     RemoveSignalHandlers();
-    Terminal.active = false;
+    Terminal.active = 0;
     endwin();
     std::_Exit(1);
 }
@@ -678,19 +680,18 @@ bool Utf8Codeset() {
            (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
 }
 
-// True when glyphs can be drawn as Unicode. A machine with no locale set up runs in the plain C
-// locale on terminals that are nearly always UTF-8 nowadays, so a UTF-8 locale is taken then; a
+// True when glyphs can be drawn as Unicode. Only the character set is taken from the locale (the
+// game's numbers and files never depend on it). A machine with no locale set up runs in the plain
+// C locale on terminals that are nearly always UTF-8 nowadays, so a UTF-8 locale is taken then; a
 // locale set to another encoding says that the terminal uses it, and glyphs are drawn in ASCII.
 bool ChooseLocale() {
-    setlocale(LC_ALL, "");
-    if (Utf8Codeset()) return true;
-    const char* current = setlocale(LC_CTYPE, nullptr);
-    bool plain =
-        current == nullptr || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0;
-    if (plain)
+    const char* chosen = setlocale(LC_CTYPE, "");
+    if (chosen != nullptr && Utf8Codeset()) return true;
+    std::string current = chosen != nullptr ? chosen : "C";
+    if (current == "C" || current == "POSIX")
         for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
             if (setlocale(LC_CTYPE, name) != nullptr && Utf8Codeset()) return true;
-    setlocale(LC_CTYPE, current != nullptr ? current : "C");
+    setlocale(LC_CTYPE, current.c_str());
     return false;
 }
 
@@ -829,7 +830,7 @@ void PlatformEnterTextMode() {
         std::atexit(RestoreAtExit);
         Terminal.exitHookSet = true;
     }
-    Terminal.active = true;
+    Terminal.active = 1;
     if (!first) {
         wrefresh(stdscr); // back to the game's modes
         keypad(stdscr, TRUE);
@@ -851,7 +852,7 @@ void PlatformLeaveTextMode() {
         wrefresh(stdscr);
     }
     RemoveSignalHandlers();
-    Terminal.active = false;
+    Terminal.active = 0;
     endwin();
 }
 
