@@ -7,7 +7,7 @@ set -euo pipefail
 game=$(readlink -f "$1")
 socket="ks3e2e_term_$$"
 work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; sleep 0.2; rm -rf "$work" 2>/dev/null || true' EXIT
 cd "$work"
 
 term=xterm-256color
@@ -16,7 +16,7 @@ t() { tmux -u -f /dev/null -L "$socket" "$@"; }
 
 start_shell() { # session name, rows
     t new-session -d -s "$1" -x 80 -y "$2" -c "$work" \
-        "env -i PATH=/usr/bin:/bin HOME='$work' TERM=$term PS1='$ ' bash --norc --noprofile -i"
+        "env -i PATH=/usr/bin:/bin HOME='$work' HISTFILE=/dev/null TERM=$term PS1='$ ' bash --norc --noprofile -i"
 }
 screen() { t capture-pane -p -t "$1"; }
 alternate() { t display -p -t "$1" '#{alternate_on}'; }
@@ -33,6 +33,13 @@ wait_for() { # session, text, what
         sleep 0.05
     done
     fail "$3 never appeared" "$1"
+}
+wait_for_coloured() { # session, text with its colour escapes, what
+    for _ in $(seq 1 200); do
+        if t capture-pane -p -e -t "$1" | grep -qF -- "$2"; then return 0; fi
+        sleep 0.05
+    done
+    fail "$3" "$1"
 }
 wait_alternate() { # session, 0 or 1, what
     for _ in $(seq 1 100); do
@@ -65,8 +72,7 @@ run_game() { # session, label
 }
 # After the game has ended: its exit code, the ordinary screen back, the terminal modes as before.
 expect_given_back() { # session, label, exit code
-    wait_for "$1" "EXIT-$2:" "the shell after the game ($2)"
-    screen "$1" | grep -qF "EXIT-$2:$3" || fail "exit code of $2 is not $3" "$1"
+    wait_for "$1" "EXIT-$2:$3" "the shell after the game ($2) with exit code $3"
     [ "$(alternate "$1")" = 0 ] || fail "still on the alternate screen after $2" "$1"
     [ "$(cursor_modes "$1")" = "$shell_modes" ] || fail "cursor or keypad not given back after $2" "$1"
     if screen "$1" | grep -qF "START GAME"; then fail "the game's screen is left after $2" "$1"; fi
@@ -83,10 +89,9 @@ type_line main "clear; stty -g > '$work/before-quit'; '$game'"
 wait_for main "Press SPACE to start the game" "the main menu"
 wait_for main "M A D E   B Y" "the credit line"
 [ "$(alternate main)" = 1 ] || fail "the game is not on the alternate screen" main
-coloured=$(t capture-pane -p -e -t main)
-# START GAME selected (cyan, 3) and QUIT not (blue, 1); the frame in white with box glyphs.
-grep -qF $'\e[36mSTART GAME' <<<"$coloured" || fail "START GAME is not cyan" main
-grep -qF $'\e[34mQUIT' <<<"$coloured" || fail "QUIT is not blue" main
+# START GAME selected (cyan, 3) and QUIT not (blue, 1); the frame with box glyphs.
+wait_for_coloured main $'\e[36mSTART GAME' "START GAME is not cyan"
+wait_for_coloured main $'\e[34mQUIT' "QUIT is not blue"
 screen main | grep -qE '┌──|\+--' || fail "no frame around START GAME" main
 
 # Ctrl-Z gives the terminal to the shell; fg redraws the whole menu.
@@ -97,7 +102,7 @@ type_line main "clear; fg; echo \"EXIT-quit:\$?\"; stty -g > '$work/after-quit'"
 wait_alternate main 1 "fg did not bring the game back"
 wait_for main "M A D E   B Y" "the credit line after fg"
 wait_for main "Press SPACE to start the game" "the menu after fg"
-screen main | grep -qF "QUIT" || fail "the menu is not whole after fg" main
+wait_for_coloured main $'\e[34mQUIT' "the menu is not whole after fg"
 
 # QUIT: Up from START GAME wraps round to it.
 t send-keys -t main Up
