@@ -155,18 +155,20 @@ int LoadHiScores(HiScoreTable& table) {
     table = EmptyHiScoreTable();
     // Only a file that is not there means no scores yet; one that is there but cannot be read
     // (a directory in its place, no permission) still holds its table.
-    std::string enciphered;
-    int code = ReadWholeFile(HISCORE_FILE, enciphered);
-    if (code == IO_FILE_NOT_FOUND) return IO_OK;
-    if (code != IO_OK) {
-        ReportFileError(code, HISCORE_FILE);
-        return code;
+    if (!FileExists(HISCORE_FILE)) {
+        std::string unread;
+        int code = ReadWholeFile(HISCORE_FILE, unread); // why it cannot be opened
+        if (code == IO_FILE_NOT_FOUND) return IO_OK;
+        if (code != IO_OK) {
+            ReportFileError(code, HISCORE_FILE);
+            return code;
+        }
     }
     // A scratch file left over from an abandoned operation must never pass for the table.
     EraseFile(TMP_FILE);
     DecipherIntoTmp(true, HISCORE_FILE);
     std::string plain;
-    code = ReadWholeFile(TMP_FILE, plain);
+    int code = ReadWholeFile(TMP_FILE, plain);
     if (code != IO_OK) {
         ReportFileError(code, TMP_FILE);
         return code;

@@ -55,6 +55,22 @@ TEST_F(WidgetsTest, MessageBoxTakesOneStepPerColumnAndRowFromTheCentre) {
     EXPECT_EQ(Text(10, 11, 2), "└┘");
 }
 
+TEST_F(WidgetsTest, MessageBoxGrowsFromTheLeftAndUpperOfItsMiddleCells) {
+    // Six columns by four rows: the middle is column 12 and row 11, the left and upper ones.
+    std::vector<std::string> seen;
+    MemoryPlatform.delayObserver = [&](int) {
+        std::string rows;
+        for (int y = 9; y <= 14; ++y) rows += Text(9, y, 8) + "|";
+        seen.push_back(rows);
+    };
+    MessageBox(10, 10, 15, 13, 15, 1, 15);
+    ASSERT_EQ(seen.size(), 3u + 2u);
+    const std::string blank = "        |";
+    EXPECT_EQ(seen[0], blank + blank + "   ─    |" + blank + blank + blank);
+    EXPECT_EQ(seen[3], blank + " ┌────┐ |" + " │    │ |" + " └────┘ |" + blank + blank);
+    EXPECT_EQ(seen[4], blank + " ┌────┐ |" + " │    │ |" + " │    │ |" + " └────┘ |" + blank);
+}
+
 TEST_F(WidgetsTest, ChooseYesNoFollowsItsKeys) {
     struct Case {
         std::vector<int> keys; // PLATFORM_EXTENDED + scan for extended keys

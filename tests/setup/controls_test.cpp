@@ -105,7 +105,7 @@ TEST_F(ControlsTest, KeysAreAssignedAndTakenOrNamelessKeysRefused) {
     EXPECT_EQ(Fg(40, 16), 10);
     EXPECT_EQ(Text(40, 22, 1), "X");
     EXPECT_EQ(Text(37, 19, 1), "↑");
-    EXPECT_EQ(Text(37, 25, 1), "F");
+    EXPECT_EQ(Text(37, 25, 7), "F      ") << "player 1's RETURN is wiped";
     EXPECT_EQ(Text(44, 26, 3), "TAB");
 }
 
