@@ -3,32 +3,69 @@
 #include "console/console.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
-// The order rays are cast in: up, left, down, right.
-constexpr int RAY_DX[4] = {0, -1, 0, 1};
-constexpr int RAY_DY[4] = {-1, 0, 1, 0};
-// Cells of a column in the grids, and the flat-index step of each ray.
+// Cells of a column in the grids, walked by flat index x * COLUMN + y.
 constexpr int COLUMN = ARENA_HEIGHT + 1;
-constexpr int RAY_STEP[4] = {-1, -COLUMN, 1, COLUMN};
 
-// By cell content, whether it stops a fill (for a phasing owner nothing does); and by flat index,
-// whether the cell lies outside the interior, where every fill stops.
-struct StopTables {
-    std::array<uint8_t, 256> walls{};
-    std::array<uint8_t, 256> none{};
-    std::array<uint8_t, (ARENA_WIDTH + 1) * COLUMN> outside{};
-};
-constexpr StopTables STOP_TABLES = [] {
-    StopTables t;
-    for (int c = 0; c < 256; ++c) t.walls[c] = IsWallLike(static_cast<CellContent>(c));
-    for (int x = 0; x <= ARENA_WIDTH; ++x)
-        for (int y = 0; y < COLUMN; ++y)
-            t.outside[x * COLUMN + y] =
-                x < 2 || x > ARENA_WIDTH - 1 || y < 2 || y > ARENA_HEIGHT - 1;
-    return t;
+// A column as a word: bit y for row y. The rows outside the interior (0, 1 and 45 up) and the
+// columns outside it (0, 1, 80) are set in OUTSIDE: every fill stops there.
+using ColumnBits = uint64_t;
+constexpr ColumnBits Bit(int y) {
+    return ColumnBits{1} << y;
+}
+constexpr std::array<ColumnBits, ARENA_WIDTH + 2> OUTSIDE = [] {
+    std::array<ColumnBits, ARENA_WIDTH + 2> o{};
+    for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
+        o[x] = ~ColumnBits{0};
+        if (x >= 2 && x <= ARENA_WIDTH - 1)
+            for (int y = 2; y <= ARENA_HEIGHT - 1; ++y) o[x] &= ~Bit(y);
+    }
+    return o;
 }();
+
+// The cells that stop every ray of a fill: outside the interior, or wall-like (unless the map's
+// owner is phasing). Built from the content map before the fills of a tick run.
+using BlockedColumns = std::array<ColumnBits, ARENA_WIDTH + 2>;
+
+// The bytes of v equal to b, as 0x80 in those bytes.
+constexpr uint64_t BytesEqual(uint64_t v, uint8_t b) {
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t t = v ^ (b * 0x0101010101010101ULL);
+    return ~(((t & LOW7) + LOW7) | t | LOW7);
+}
+
+// The top bit of each byte of v (0x80 or 0), gathered into bits 0-7.
+constexpr uint64_t GatherTopBits(uint64_t v) {
+    return ((v >> 7) * 0x0102040810204080ULL) >> 56;
+}
+
+void BuildBlocked(BlockedColumns& blocked) {
+    blocked = OUTSIDE;
+    const CellContent* const content = Match.content[0].data();
+    for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
+        // Rows 2 to 44 in chunks of eight from row 2; the last chunk runs past row 44 into
+        // rows that OUTSIDE blocks anyway (and the next column's first bytes).
+        ColumnBits walls = 0;
+        for (int y = 2; y <= ARENA_HEIGHT - 1; y += 8) {
+            uint64_t v;
+            std::memcpy(&v, content + x * COLUMN + y, sizeof v);
+            const uint64_t wallLike = BytesEqual(v, CONTENT_WALL) |
+                                      BytesEqual(v & 0xFEFEFEFEFEFEFEFEULL, CONTENT_PHASED_1);
+            walls |= GatherTopBits(wallLike) << y;
+        }
+        blocked[x] |= walls;
+    }
+}
+static_assert(GatherTopBits(BytesEqual(0x0905080700050605ULL, CONTENT_WALL) |
+                            BytesEqual(0x0905080700050605ULL & 0xFEFEFEFEFEFEFEFEULL,
+                                       CONTENT_PHASED_1)) == 0b11100101);
+
+void SetMark(ColumnBits* marks, int x, int y, uint8_t mark) {
+    marks[x] = (marks[x] & ~Bit(y)) | (static_cast<ColumnBits>(mark) << y);
+}
 
 // The cell a fill starts from, or false when there is none on the grid. A worm target that is
 // not on the arena (a buddyworm that left, a worm that has not entered yet) turns the map back to
@@ -55,34 +92,115 @@ bool SeedCell(MapFill& f, int& x, int& y) {
     return OnGrid(x, y);
 }
 
-} // namespace
+// What one call of a map's fill works with.
+struct FillWork {
+    MapFill& f;
+    PathScratch& list;
+    DistanceMap& map;
+    ColumnBits* marks;       // the map's marks a column to a word, kept with the cells' own
+    const ColumnBits* stops; // the cells no ray enters
+    ColumnBits flip;         // marks equal to the fill's mark become 1 when XORed with this
+    uint8_t mv;              // the fill's mark
+    bool tracksHead;         // a fill toward a worm or a random point: it watches for the head
+    int headX, headY;        // the owner's head
+    int work = 0;
+    bool reached = false;
+    // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
+    // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
+    std::array<ColumnBits, ARENA_WIDTH + 2> free{};
 
-void FillStep(int m) {
-    if (!Match.work) return; // no match running: nothing to fill
+    void StartPass(uint8_t mark) {
+        mv = mark;
+        flip = mv ? 0 : ~ColumnBits{0};
+        for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
+    }
+    ColumnBits Numberable(int x) const { return free[x]; }
+
+    void Number(int x, int y) {
+        list[++f.count] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+        ++f.added;
+        map[x][y] = {static_cast<int16_t>(++f.serial), mv};
+    }
+
+    // Which rays from (x, y) (bits 0-3: up, left, down, right) have a first cell to number.
+    // Rays from one cell never cross, so this holds until each is cast. Only the target cell may
+    // lie on the grid's edge, where OUTSIDE covers the columns and rows beyond it.
+    unsigned OpenRays(int x, int y) const {
+        const ColumnBits here = Numberable(x);
+        return static_cast<unsigned>((here >> (y - 1)) & 1) |
+               static_cast<unsigned>(((Numberable(x - 1) >> y) & 1) << 1) |
+               static_cast<unsigned>(((here >> (y + 1)) & 1) << 2) |
+               static_cast<unsigned>(((Numberable(x + 1) >> y) & 1) << 3);
+    }
+
+    // Casts the rays of entry (x, y) in the order up, left, down, right. A ray numbers every
+    // cell up to the first one that is already numbered, outside the interior or wall-like
+    // (worm segments do not stop it); every step, the last included, is a unit of work. The
+    // budget is tested after each ray; true when it stopped the call.
+    [[gnu::noinline]] bool CastRays(int x, int y, unsigned open) {
+        for (int d = 0; d < 4; ++d) {
+            if ((open >> d) & 1) {
+                if (d == 0 || d == 2) {
+                    // Up or down: the run of numberable rows next to y, found at once.
+                    const ColumnBits here = Numberable(x);
+                    int first, last;
+                    if (d == 0) {
+                        first = 64 - __builtin_clzll(~here & (Bit(y) - 1)); // below the stop
+                        last = y - 1;
+                        for (int cy = last; cy >= first; --cy) Number(x, cy);
+                    } else {
+                        first = y + 1;
+                        last = __builtin_ctzll(~here & ~((Bit(y) << 1) - 1)) - 1;
+                        for (int cy = first; cy <= last; ++cy) Number(x, cy);
+                    }
+                    const ColumnBits run = (Bit(last) << 1) - Bit(first);
+                    marks[x] = mv ? marks[x] | run : marks[x] & ~run;
+                    free[x] &= ~run;
+                    work += last - first + 1;
+                    reached |= tracksHead && headX == x && headY >= first && headY <= last;
+                } else {
+                    // Left or right: a column at a time.
+                    const int dx = d == 1 ? -1 : 1;
+                    int cx = x + dx;
+                    do {
+                        Number(cx, y);
+                        SetMark(marks, cx, y, mv);
+                        free[cx] &= ~Bit(y);
+                        ++work;
+                        reached |= tracksHead && headX == cx && headY == y;
+                        cx += dx;
+                    } while ((Numberable(cx) >> y) & 1);
+                }
+            }
+            ++work;
+            if (work > FILL_BUDGET) return true; // the other rays wait for the next call
+        }
+        return false;
+    }
+};
+
+// One call of the fill of map m, with the cells that stop it.
+void Fill(int m, const BlockedColumns& blocked) {
     MapFill& f = Match.level.fill[m];
-    PathScratch& list = CellList(m);
-    // The map and the content map walked by flat index x * COLUMN + y: a step up or down is -1 or
-    // +1, one left or right -COLUMN or +COLUMN.
-    DistanceCell* const cells = RouteMap(m)[0].data();
-    const CellContent* const content = Match.content[0].data();
+    DistanceMap& map = RouteMap(m);
+    ColumnBits* const marks = Match.work->markBits[m].data();
     // The map's owner, whose head a fill toward a worm or a random point looks out for: worm 1,
     // worm 2, or worm 3 for the buddyworms' map. Buddyworms never phase, and a phasing worm's
     // fill treats no cell as wall-like.
     const Worm& owner = Match.worm[m];
     const bool phasing = m <= 2 && owner.phased;
-    const uint8_t* const stops = phasing ? STOP_TABLES.none.data() : STOP_TABLES.walls.data();
-    const uint8_t* const outside = STOP_TABLES.outside.data();
-    const int headX = owner.body[1].x, headY = owner.body[1].y;
-    const int headIndex = OnGrid(headX, headY) ? headX * COLUMN + headY : -1;
+    // A mark of 2 matches no fill, so the first pass sets the numberable cells up.
+    FillWork w{f, CellList(m), map,   marks,           phasing ? OUTSIDE.data() : blocked.data(),
+               0, 2,           false, owner.body[1].x, owner.body[1].y};
 
-    int work = 0;
     for (;;) {
         if (f.count == 0) {
             int x = 0, y = 0;
             if (!SeedCell(f, x, y)) return;
             f.markValue ^= 1;
-            cells[x * COLUMN + y] = {1, f.markValue}; // also when the target lies in a wall
-            list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+            map[x][y] = {1, f.markValue}; // also when the target lies in a wall
+            SetMark(marks, x, y, f.markValue);
+            w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
             f.count = f.serial = f.resume = 1;
         }
 
@@ -92,64 +210,24 @@ void FillStep(int m) {
             f.added = 0;
         else if (f.resume > 1)
             --f.resume;
-        const uint8_t mv = f.markValue;
-        const bool tracksHead = f.target != TARGET_BONUS;
-        // A cell a ray may number: not yet numbered by this fill, inside the border, and not
-        // wall-like.
-        auto numberable = [&](int index) -> bool {
-            return (cells[index].mark != mv) & !stops[content[index]] & !outside[index];
-        };
-        bool reached = false;
+        if (f.markValue != w.mv) w.StartPass(f.markValue); // a new fill, or the call's first
+        w.tracksHead = f.target != TARGET_BONUS;
+        w.reached = false;
         bool stopped = false;
         int last = f.resume;
-        for (int i = f.resume; i <= end && !stopped; ++i) {
+        for (int i = f.resume; i <= end; ++i) {
             last = i;
-            const int x = list[i].x, y = list[i].y;
-            const int origin = x * COLUMN + y;
-            // Whether the first cell of each ray (up, left, down, right) can be numbered; the
-            // rays never cross, so this holds until that ray is cast. Only the target cell can
-            // lie on the grid's edge, where a neighbour may be off the grid.
-            bool open[4];
-            if (InInterior(x, y)) {
-                for (int d = 0; d < 4; ++d) open[d] = numberable(origin + RAY_STEP[d]);
-            } else {
-                for (int d = 0; d < 4; ++d)
-                    open[d] = InInterior(x + RAY_DX[d], y + RAY_DY[d]) &&
-                              numberable(origin + RAY_STEP[d]);
+            const int x = w.list[i].x, y = w.list[i].y;
+            const unsigned open = w.OpenRays(x, y);
+            if (open == 0)
+                ++w.work;
+            else
+                stopped = w.CastRays(x, y, open);
+            if (stopped || w.work > FILL_BUDGET) {
+                stopped = true;
+                f.resume = static_cast<uint16_t>(i);
+                break;
             }
-            if (!(open[0] | open[1] | open[2] | open[3])) {
-                ++work;
-            } else {
-                for (int d = 0; d < 4 && !stopped; ++d) {
-                    // A ray numbers every cell up to the first one that is already numbered,
-                    // outside the interior or wall-like (worm segments do not stop it); every
-                    // step, the last included, is a unit of work.
-                    if (open[d]) {
-                        // Kept in locals while the ray runs: the stores into the grids could
-                        // otherwise alias the fill's fields.
-                        const int step = RAY_STEP[d];
-                        int cx = x, cy = y, index = origin;
-                        int count = f.count, serial = f.serial, added = f.added;
-                        do {
-                            cx += RAY_DX[d];
-                            cy += RAY_DY[d];
-                            index += step;
-                            ++work;
-                            list[++count] = {static_cast<uint8_t>(cx), static_cast<uint8_t>(cy)};
-                            ++added;
-                            cells[index] = {static_cast<int16_t>(++serial), mv};
-                            reached |= tracksHead & (index == headIndex);
-                        } while (numberable(index + step));
-                        f.count = static_cast<uint16_t>(count);
-                        f.serial = static_cast<uint16_t>(serial);
-                        f.added = static_cast<uint16_t>(added);
-                    }
-                    ++work;
-                    if (work > FILL_BUDGET) stopped = true; // the other rays wait for next call
-                }
-            }
-            if (work > FILL_BUDGET) stopped = true;
-            if (stopped) f.resume = static_cast<uint16_t>(i);
         }
 
         // A pass that ended on the list's last entry: the fill is complete when nothing was
@@ -162,7 +240,33 @@ void FillStep(int m) {
         }
         // A fill toward a worm or a random point starts over once it numbers the owner's head,
         // so it follows the moving target.
-        if (reached) f.count = 0;
+        if (w.reached) f.count = 0;
         if (stopped) return;
     }
+}
+
+} // namespace
+
+void RestartMapForPhasing(int w) {
+    if (!Match.work) return;
+    const int m = MapOfWorm(w);
+    MapFill& f = Match.level.fill[m];
+    for (auto& column : RouteMap(m))
+        for (DistanceCell& cell : column) cell.mark = f.markValue;
+    Match.work->markBits[m].fill(f.markValue ? ~ColumnBits{0} : 0);
+    f.count = 0;
+}
+
+void FillStep(int m) {
+    if (!Match.work) return; // no match running: nothing to fill
+    BlockedColumns blocked;
+    BuildBlocked(blocked);
+    Fill(m, blocked);
+}
+
+void AdvanceRouteMaps() {
+    if (!Match.work) return;
+    BlockedColumns blocked; // the content does not change while the three fills run
+    BuildBlocked(blocked);
+    for (int m = 1; m <= ROUTE_MAPS; ++m) Fill(m, blocked);
 }

@@ -23,3 +23,11 @@ constexpr bool IsWallLike(CellContent c) {
 // Spends about FILL_BUDGET units of work on map m (1 to 3), carrying on where the last call
 // stopped. A fill whose count is 0 restarts from its target cell with the mark flipped.
 void FillStep(int m);
+
+// The fills of a tick: FillStep for maps 1, 2 and 3 in this order.
+void AdvanceRouteMaps();
+
+// Worm w starts phasing: every cell of its map counts as numbered and its fill restarts; the
+// restart flips the mark, so the new fill starts from a map where nothing counts as numbered and
+// runs through the walls.
+void RestartMapForPhasing(int w);

@@ -8,6 +8,7 @@ void ClearRouteMaps() {
     if (!Match.work) return;
     for (DistanceMap& map : Match.work->map)
         for (auto& column : map) column.fill(DistanceCell{});
+    for (auto& bits : Match.work->markBits) bits.fill(0);
 }
 
 } // namespace

@@ -409,6 +409,10 @@ constexpr int ROUTE_MAPS = 3; // map 1 worm 1, map 2 worm 2, map 3 both buddywor
 struct ComputerWorkAreas {
     std::array<DistanceMap, ROUTE_MAPS + 1> map;
     std::array<PathScratch, ROUTE_MAPS + 1> path;
+    // The marks of each map once more, a column to a word (bit y of markBits[m][x] is the mark
+    // of cell (x, y)), so that the fill tests whole columns at once. Every write of a mark keeps
+    // both: the fill itself, RestartMapForPhasing, and the clearing of the maps.
+    std::array<std::array<uint64_t, ARENA_WIDTH + 2>, ROUTE_MAPS + 1> markBits{};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -431,7 +435,7 @@ struct LevelState {
     std::array<BlastMarker, 3> blast{};
 
     std::array<MapFill, ROUTE_MAPS + 1> fill{}; // maps 1-3
-    uint8_t aiPhase = 5; // 0-5; the computer chooses its targets when it is 5
+    uint8_t aiPhase = 5;      // 0-5; the computer chooses its targets when it is 5
     double bonusDanger = 0.0; // the trap danger around the bonus cell, taken every tick
     uint32_t ticksPlayed = 0; // ticks run since the level started
 };

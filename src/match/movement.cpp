@@ -1,6 +1,7 @@
 #include "match/movement.h"
 
 #include "arsenal/selection.h"
+#include "computer/route_maps.h"
 #include "computer/steering.h"
 #include "console/console.h"
 #include "console/widgets.h"
@@ -107,12 +108,7 @@ void WaveArrives(int w) {
         worm.thawCounter = 0;
         // Walls no longer stop the worm: its route map starts again with every cell counted as
         // numbered by the fill before, so the new fill runs through the walls too.
-        if (IsPlayer(w) && Match.work) {
-            uint8_t mark = Match.level.fill[w].markValue;
-            for (auto& column : RouteMap(w))
-                for (DistanceCell& cell : column) cell.mark = mark;
-            Match.level.fill[w].count = 0;
-        }
+        if (IsPlayer(w)) RestartMapForPhasing(w);
         break;
     case EFFECT_IMMUNE:
         worm.immune = true;

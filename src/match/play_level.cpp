@@ -61,7 +61,7 @@ void KeepBorderCell() {
 // 2. The computer player's route maps advance by a bounded amount of work, then the danger of the
 // traps around the bonus is taken.
 void AdvanceComputerMaps() {
-    for (int m = 1; m <= ROUTE_MAPS; ++m) FillStep(m);
+    AdvanceRouteMaps();
     Match.level.bonusDanger = MineDanger(Match.bonus.x, Match.bonus.y);
 }
 

@@ -170,6 +170,39 @@ TEST_F(RouteMapTest, PhasingOwnerFillsThroughInnerWallsButNotTheBorder) {
     }
 }
 
+TEST_F(RouteMapTest, PhaseshiftRestartsTheMapThroughTheWalls) {
+    Fill(40, 2, 40, 44, CONTENT_WALL);
+    PutBonus(10, 22);
+    PutWorm(1, {Pos(70, 30), Pos(71, 30)}, DIR_LEFT);
+    for (int tick = 0; tick < 12; ++tick) FillStep(1);
+    ASSERT_EQ(Dist(1, 70, 22), UNREACHED);
+    // The worm starts phasing: every cell counts as numbered by the fill before, the fill
+    // restarts with the other mark and runs through the wall.
+    Match.worm[1].phased = true;
+    const uint8_t before = Match.level.fill[1].markValue;
+    RestartMapForPhasing(1);
+    EXPECT_EQ(Match.level.fill[1].count, 0);
+    EXPECT_EQ(Mark(1, 70, 22), before);
+    for (int tick = 0; tick < 12; ++tick) FillStep(1);
+    EXPECT_LT(Dist(1, 70, 22), UNREACHED);
+}
+
+TEST_F(RouteMapTest, NewLevelStartsEveryMapAfresh) {
+    PutBonus(10, 22);
+    FillStep(3); // the first fill (mark 1) numbers the cells around the bonus
+    ASSERT_EQ(Mark(3, 10, 30), 1);
+    ResetLevelState(); // the next level, on the same work areas
+    for (int x = 1; x <= ARENA_WIDTH; ++x)
+        for (int y = 1; y <= ARENA_HEIGHT; ++y)
+            Match.content[x][y] = InInterior(x, y) ? CONTENT_EMPTY : CONTENT_WALL;
+    EXPECT_EQ(Mark(3, 10, 30), 0);
+    PutBonus(10, 22);
+    FillStep(3); // mark 1 again, and nothing counts as numbered: the fill goes on
+    EXPECT_EQ(Match.level.fill[3].markValue, 1);
+    EXPECT_LT(Dist(3, 10, 30), UNREACHED);
+    EXPECT_EQ(Mark(3, 10, 30), 1);
+}
+
 TEST_F(RouteMapTest, SeedCellOfEachTarget) {
     // A random point comes from two draws; a long worm is chased at segment length - 5; a worm
     // that is not on the arena turns the map back to the bonus.
