@@ -139,8 +139,11 @@ void PlaceBonus() {
 
     BonusState& bonus = Match.bonus;
     if (n == 0) {
+        // No bonus lies in the arena now: the kind is cleared too, so that the eaten bonus's
+        // animation is not drawn at (2, 2) over whatever fills that cell.
         bonus.x = 2;
         bonus.y = 2;
+        bonus.kind = 0;
         return;
     }
     if (bonus.sinceUpgrade < 10) ++bonus.sinceUpgrade;

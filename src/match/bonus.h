@@ -24,8 +24,8 @@ void AddLevelPoints(int player, int level, int points);
 bool IsSpecialBonus(int kind);
 
 // Chooses a new bonus, puts it on a free cell and draws it; also restarts the computer player's
-// chase of the bonus. In an arena without a free cell the bonus position becomes (2, 2) and
-// nothing is placed or drawn.
+// chase of the bonus. In an arena without a free cell the bonus position becomes (2, 2), its kind
+// 0 (none), and nothing is placed or drawn.
 void PlaceBonus();
 
 // The bonus glyph at (x, y) in its colour, and its label in the status panel.

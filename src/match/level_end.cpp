@@ -61,10 +61,12 @@ void WaitForSpace() {
     }
 }
 
+// A worm of a single segment is on the arena too (a start length of 1, or a worm shot down to
+// its head): it is repainted like any other.
 bool Present(WormId w) {
     const Worm& worm = Match.worm[w];
-    if (w == 1) return worm.length > 1;
-    if (w == 2) return Match.settings.players == 2 && worm.length > 1;
+    if (w == 1) return worm.length >= 1;
+    if (w == 2) return Match.settings.players == 2 && worm.length >= 1;
     return worm.active;
 }
 

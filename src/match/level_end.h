@@ -10,6 +10,6 @@ void ShowLevelEnd();
 // under it, the worms and the bonus.
 void ConfirmQuit();
 
-// Repaints every present worm (player worms longer than one segment, active buddyworms) in its
+// Repaints every present worm (player worms with a segment in the arena, active buddyworms) in its
 // colours and effect waves. With reveal, the cloaked part of a worm is shown in dark grey.
 void RedrawWorms(bool reveal);

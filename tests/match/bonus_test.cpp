@@ -1,6 +1,8 @@
 #include "harness.h"
 #include "match/bonus.h"
 #include "match/match_state.h"
+#include "match/play_level.h"
+#include "play_fixture.h"
 
 #include <string>
 
@@ -155,6 +157,27 @@ TEST_F(BonusTest, FullArenaLeavesTheBonusAtTwoTwoWithNothingDrawn) {
     // A repair of the bonus draws nothing over the cell it does not hold.
     RedrawBonus();
     EXPECT_TRUE(Console.cells == before);
+}
+
+class FullArenaTest : public PlayTest {};
+
+TEST_F(FullArenaTest, TheEatenSpecialBonusIsNotAnimatedOverTheCellAtTwoTwo) {
+    // Every interior cell a wall but the worm's; the player 1 bonus it just ate was the last
+    // free cell.
+    for (int x = 2; x <= 79; ++x)
+        for (int y = 2; y <= 44; ++y) Wall(x, y);
+    PlaceStraightWorm(1, {20, 20}, DIR_RIGHT, 5);
+    Match.bonus.kind = BONUS_PLAYER1;
+    Match.bonus.animPhase = 2;
+    Match.bonus.x = 20;
+    Match.bonus.y = 20;
+    PlaceBonus();
+    ASSERT_EQ(Match.bonus.x, 2);
+    ASSERT_EQ(Match.bonus.y, 2);
+    const ScreenCell wall = CellAt(2, 2);
+    PlayTick();
+    EXPECT_EQ(CellAt(2, 2), wall);
+    EXPECT_EQ(Match.content[2][2], CONTENT_WALL);
 }
 
 TEST_F(BonusTest, AnimationFramesCycle) {

@@ -358,6 +358,32 @@ TEST_F(ConfirmQuitTest, NoLeavesNoTraceOfTheBox) {
     }
 }
 
+TEST_F(ConfirmQuitTest, NoRepaintsAWormOfASingleSegment) {
+    // Player 2's worm is down to its head, standing frozen under the box.
+    Match.worm[2].length = 1;
+    Match.worm[2].body[1] = Position{42, 24};
+    Match.worm[2].frozen = true;
+    Match.content[42][24] = 2;
+    CellAt(42, 24) = ScreenCell{'@', 15};
+    const auto before = Console.cells;
+    PushKey('n');
+    ConfirmQuit();
+    EXPECT_EQ(Text(42, 24, 1), "@");
+    EXPECT_EQ(Attr(42, 24), 15);
+    EXPECT_TRUE(Console.cells == before);
+}
+
+TEST_F(LevelEndTest, LevelEndRevealsACloakedWormOfASingleSegment) {
+    Match.worm[2] = Worm{};
+    LayWorm(2, 60, 40, 1);
+    Match.worm[2].cloaked = true;
+    Match.worm[1].status = WORM_CRASHED;
+    PushKey(KEY_SPACE);
+    ShowLevelEnd();
+    EXPECT_EQ(Text(60, 40, 1), "@");
+    EXPECT_EQ(Attr(60, 40), 8);
+}
+
 TEST_F(ConfirmQuitTest, YesSetsTheQuitAndLeavesTheBox) {
     PushKey(KEY_SPACE); // Yes is highlighted first
     ConfirmQuit();
