@@ -103,7 +103,6 @@ struct FillWork {
     uint8_t mv;              // the fill's mark
     bool tracksHead;         // a fill toward a worm or a random point: it watches for the head
     int headX, headY;        // the owner's head
-    int work = 0;
     bool reached = false;
     // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
@@ -126,18 +125,19 @@ struct FillWork {
     // Rays from one cell never cross, so this holds until each is cast. Only the target cell may
     // lie on the grid's edge, where OUTSIDE covers the columns and rows beyond it.
     unsigned OpenRays(int x, int y) const {
-        const ColumnBits here = Numberable(x);
-        return static_cast<unsigned>((here >> (y - 1)) & 1) |
-               static_cast<unsigned>(((Numberable(x - 1) >> y) & 1) << 1) |
-               static_cast<unsigned>(((here >> (y + 1)) & 1) << 2) |
-               static_cast<unsigned>(((Numberable(x + 1) >> y) & 1) << 3);
+        const unsigned upDown = static_cast<unsigned>((free[x] >> (y - 1)) & 0b101); // bits 0, 2
+        const ColumnBits sides = (free[x - 1] | free[x + 1]) >> y;
+        if ((upDown | (sides & 1)) == 0) return 0; // the common case once the fill has spread
+        return upDown | static_cast<unsigned>(((free[x - 1] >> y) & 1) << 1) |
+               static_cast<unsigned>(((free[x + 1] >> y) & 1) << 3);
     }
 
     // Casts the rays of entry (x, y) in the order up, left, down, right. A ray numbers every
     // cell up to the first one that is already numbered, outside the interior or wall-like
     // (worm segments do not stop it); every step, the last included, is a unit of work. The
-    // budget is tested after each ray; true when it stopped the call.
-    [[gnu::noinline]] bool CastRays(int x, int y, unsigned open) {
+    // budget is tested after each ray: the rays left when it is spent wait for the next call.
+    // Returns the work done so far in the call.
+    [[gnu::noinline]] int CastRays(int x, int y, unsigned open, int work) {
         for (int d = 0; d < 4; ++d) {
             if ((open >> d) & 1) {
                 if (d == 0 || d == 2) {
@@ -173,9 +173,9 @@ struct FillWork {
                 }
             }
             ++work;
-            if (work > FILL_BUDGET) return true; // the other rays wait for the next call
+            if (work > FILL_BUDGET) break;
         }
-        return false;
+        return work;
     }
 };
 
@@ -193,6 +193,7 @@ void Fill(int m, const BlockedColumns& blocked) {
     FillWork w{f, CellList(m), map,   marks,           phasing ? OUTSIDE.data() : blocked.data(),
                0, 2,           false, owner.body[1].x, owner.body[1].y};
 
+    int work = 0;
     for (;;) {
         if (f.count == 0) {
             int x = 0, y = 0;
@@ -219,11 +220,8 @@ void Fill(int m, const BlockedColumns& blocked) {
             last = i;
             const int x = w.list[i].x, y = w.list[i].y;
             const unsigned open = w.OpenRays(x, y);
-            if (open == 0)
-                ++w.work;
-            else
-                stopped = w.CastRays(x, y, open);
-            if (stopped || w.work > FILL_BUDGET) {
+            work = open == 0 ? work + 1 : w.CastRays(x, y, open, work);
+            if (work > FILL_BUDGET) {
                 stopped = true;
                 f.resume = static_cast<uint16_t>(i);
                 break;
