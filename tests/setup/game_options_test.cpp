@@ -332,6 +332,15 @@ TEST_F(GameOptionsTest, SpaceTogglesAndRedrawsWhatDependsOnIt) {
          {{52, 22, 3}, {62, 22, 1}, {53, 19, 3}, {67, 19, 3}, {44, 25, 3}},
          {{12, "0"}}},
         {"shop off", ">vv ^ ", {{70, 19, 3}, {67, 19, 1}}, {{11, "0"}, {12, "0"}}},
+        // In a hi-score attempt one player is always the computer: either controller switches both.
+        {"hi-score: player 1 becomes the computer",
+         "v v ",
+         {{25, 22, 3}, {19, 22, 1}, {19, 25, 3}, {25, 25, 1}, {26, 28, 3}},
+         {{3, "1"}, {4, "0"}}},
+        {"hi-score: player 2 becomes the human",
+         "v vv ",
+         {{25, 22, 3}, {19, 22, 1}, {19, 25, 3}, {25, 25, 1}, {26, 28, 3}},
+         {{3, "1"}, {4, "0"}}},
     };
     for (const Case& c : cases) {
         ResetGameOptions();
@@ -348,6 +357,78 @@ TEST_F(GameOptionsTest, SpaceTogglesAndRedrawsWhatDependsOnIt) {
             EXPECT_EQ(got, want) << c.what << " at " << x << "," << y;
         for (auto& [line, text] : c.lines)
             EXPECT_EQ(FileLine(line), text) << c.what << " line " << line;
+    }
+}
+
+// The bracket of the right column and the tall one of the level box, white at the tip fading to
+// dark grey; moving on leaves blanks where the last one stood.
+TEST_F(GameOptionsTest, MarkersOfTheRightColumnAndTheLevelBox) {
+    struct Cell {
+        int x, y;
+        std::string text;
+        int fg; // -1: any colour
+    };
+    struct Case {
+        const char* keys;
+        std::vector<Cell> cells;
+    };
+    const Case cases[] = {
+        {">",
+         {{72, 12, "─", 8},
+          {73, 12, "─", 7},
+          {74, 12, "┐", 15},
+          {74, 13, "├─", 15},
+          {72, 14, "─", 8},
+          {73, 14, "─", 7},
+          {74, 14, "┘", 15},
+          {6, 13, "  ", -1},
+          {7, 12, "   ", -1},
+          {7, 14, "   ", -1}}},
+        {">^",
+         {{72, 24, "─", 8},
+          {73, 24, "─", 7},
+          {74, 24, "┐", 15},
+          {74, 25, "│", 15},
+          {74, 31, "│", 15},
+          {74, 32, "├─", 15},
+          {74, 33, "│", 15},
+          {74, 39, "│", 15},
+          {72, 40, "─", 8},
+          {73, 40, "─", 7},
+          {74, 40, "┘", 15},
+          {72, 12, "   ", -1},
+          {74, 13, "  ", -1},
+          {72, 14, "   ", -1}}},
+        {">^<",
+         {{7, 30, "┌", 15},
+          {6, 31, "─┤", 15},
+          {7, 32, "└", 15},
+          {72, 24, "   ", -1},
+          {74, 28, " ", -1},
+          {74, 32, "  ", -1},
+          {72, 40, "   ", -1}}},
+    };
+    for (const Case& c : cases) {
+        ResetGameOptions();
+        ResetLevelSelection();
+        std::filesystem::remove("KS3.OPT");
+        std::vector<std::pair<std::string, int>> seen;
+        Press(c.keys);
+        OnWait({[&] {
+            for (const Cell& cell : c.cells)
+                seen.emplace_back(Text(cell.x, cell.y, static_cast<int>(Cp(cell.text).size())),
+                                  Fg(cell.x, cell.y));
+            return KEY_ESC;
+        }});
+        ShowGameOptions();
+        ASSERT_EQ(seen.size(), c.cells.size()) << c.keys;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            const Cell& cell = c.cells[i];
+            EXPECT_EQ(seen[i].first, cell.text) << c.keys << " at " << cell.x << "," << cell.y;
+            if (cell.fg >= 0) {
+                EXPECT_EQ(seen[i].second, cell.fg) << c.keys << " at " << cell.x << "," << cell.y;
+            }
+        }
     }
 }
 
