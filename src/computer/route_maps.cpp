@@ -3,6 +3,7 @@
 #include "console/console.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -41,6 +42,9 @@ constexpr uint64_t BytesEqual(uint64_t v, uint8_t b) {
 constexpr uint64_t GatherTopBits(uint64_t v) {
     return ((v >> 7) * 0x0102040810204080ULL) >> 56;
 }
+
+// Eight cells of a column read as one word: the cell of the lowest row is the lowest byte.
+static_assert(std::endian::native == std::endian::little);
 
 void BuildBlocked(BlockedColumns& blocked) {
     blocked = OUTSIDE;
@@ -108,7 +112,7 @@ struct FillWork {
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
     std::array<ColumnBits, ARENA_WIDTH + 2> free{};
 
-    void StartPass(uint8_t mark) {
+    void SetUpFill(uint8_t mark) {
         mv = mark;
         flip = mv ? 0 : ~ColumnBits{0};
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
@@ -211,7 +215,7 @@ void Fill(int m, const BlockedColumns& blocked) {
             f.added = 0;
         else if (f.resume > 1)
             --f.resume;
-        if (f.markValue != w.mv) w.StartPass(f.markValue); // a new fill, or the call's first
+        if (f.markValue != w.mv) w.SetUpFill(f.markValue); // a new fill, or the call's first
         w.tracksHead = f.target != TARGET_BONUS;
         w.reached = false;
         bool stopped = false;
