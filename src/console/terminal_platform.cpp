@@ -406,6 +406,14 @@ void RepaintFromBlank() {
     Terminal.messageColumns = Terminal.messageRows = 0;
 }
 
+// Whether the terminal's size differs from the one curses works with.
+bool TerminalSizeDiffers() {
+    winsize size{};
+    if (ioctl(Terminal.outFd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+        return false;
+    return size.ws_row != LINES || size.ws_col != COLS;
+}
+
 // Takes in the terminal's current size and repaints everything at the next chance.
 void ApplyResize() {
     winsize size{};
@@ -578,7 +586,10 @@ void ReadTerminalInput() {
         QueuedKey key;
         if (result == KEY_CODE_YES) {
             if (character == KEY_RESIZE) {
-                ResizePending = 1;
+                // Curses also hands out KEY_RESIZE after every resizeterm call, ApplyResize's own
+                // included; taken for a resize, it would repaint the whole screen at every poll
+                // for a key. Real resizes come with SIGWINCH, so only a size that differs counts.
+                if (TerminalSizeDiffers()) ResizePending = 1;
                 continue;
             }
             if (MapCursesKey(static_cast<int>(character), key)) PushKey(Terminal.queue, key);
