@@ -1,4 +1,5 @@
 #include "computer_fixture.h"
+#include "match/bonus.h"
 #include "match/play_level.h"
 
 #include <limits>
@@ -41,6 +42,33 @@ TEST_F(ComputerLevelTest, TwoComputersBothEatAndTheLevelEnds) {
     EXPECT_LT(Match.level.ticksPlayed, 5000u);
     EXPECT_GT(Match.scores.levelScore[1][1], 0);
     EXPECT_GT(Match.scores.levelScore[2][1], 0);
+}
+
+TEST_F(ComputerLevelTest, NewBonusIsIgnoredForTheNoticeDelayOfMoves) {
+    // Heading right along row 30 with the bonus far above: an easy computer keeps straight on
+    // for 12 moves, a medium one for 5, then follows the map; a hard one turns at once.
+    struct Case {
+        int difficulty;
+        int straightMoves;
+    };
+    for (Case c : {Case{1, 12}, Case{2, 5}, Case{3, 0}}) {
+        SetUp();
+        Match.settings.players = 1;
+        Match.settings.difficulty = static_cast<uint8_t>(c.difficulty);
+        Match.level.currentDelay = 100;
+        PutWorm(1, {Pos(20, 30), Pos(19, 30), Pos(18, 30), Pos(17, 30), Pos(16, 30)}, DIR_RIGHT);
+        PlaceBonus();
+        Match.content[Match.bonus.x][Match.bonus.y] = CONTENT_EMPTY;
+        PutBonus(20, 5);
+        int moves = 0;
+        while (moves < 40 && Match.worm[1].body[1].y == 30) {
+            PlayTick();
+            ++moves;
+        }
+        // The first move after the delay already follows the map up toward the bonus.
+        EXPECT_EQ(moves, c.straightMoves + 1) << "difficulty " << c.difficulty;
+        EXPECT_EQ(Match.worm[1].status, WORM_ALIVE);
+    }
 }
 
 TEST_F(ComputerLevelTest, TickCapEndsTheLevelLikeAQuit) {
