@@ -327,52 +327,53 @@ void ApplyFirstCommand(int p) {
 
 void HandleGameKey(uint8_t key) {
     KeyName name = key == 0 ? KeyNameOf(ReadKey(), true) : KeyNameOf(key);
-    if (!name.empty()) {
-        for (int p = 1; p <= 2; ++p) {
-            CommandQueue& q = Match.queue[p];
-            if (q.count >= COMMAND_QUEUE_SIZE) continue;
-            Worm& worm = Match.worm[p];
-            const std::string& up = KeyNameFor(Match.settings, p, BIND_UP);
-            const std::string& down = KeyNameFor(Match.settings, p, BIND_DOWN);
-            const std::string& left = KeyNameFor(Match.settings, p, BIND_LEFT);
-            const std::string& right = KeyNameFor(Match.settings, p, BIND_RIGHT);
-            // Reversed controls: up and down swap, and left and right.
-            if (worm.reversedTimer > 0) {
-                if (name == up)
-                    name = down;
-                else if (name == down)
-                    name = up;
-                else if (name == left)
-                    name = right;
-                else if (name == right)
-                    name = left;
+    // A key without a name matches no binding, nor does an empty binding (a damaged options
+    // file) match anything: not even the name reversed controls swap in for it.
+    auto is = [&name](const std::string& binding) { return !name.empty() && name == binding; };
+    for (int p = 1; p <= 2; ++p) {
+        CommandQueue& q = Match.queue[p];
+        if (q.count >= COMMAND_QUEUE_SIZE) continue;
+        Worm& worm = Match.worm[p];
+        const std::string& up = KeyNameFor(Match.settings, p, BIND_UP);
+        const std::string& down = KeyNameFor(Match.settings, p, BIND_DOWN);
+        const std::string& left = KeyNameFor(Match.settings, p, BIND_LEFT);
+        const std::string& right = KeyNameFor(Match.settings, p, BIND_RIGHT);
+        // Reversed controls: up and down swap, and left and right.
+        if (worm.reversedTimer > 0) {
+            if (is(up))
+                name = down;
+            else if (is(down))
+                name = up;
+            else if (is(left))
+                name = right;
+            else if (is(right))
+                name = left;
+        }
+        // A turn into the neck is not queued, unless the turn queued first leads away from it
+        // (left before down while moving up).
+        if (!worm.frozen && worm.growth != 0 && !worm.computerControlled) {
+            auto firstIs = [&q](bool (*test)(uint8_t)) {
+                return q.count > 0 && test(q.commands[1]);
+            };
+            if (is(up) && (!TurnsIntoNeck(p, DIR_UP) || firstIs(IsHorizontal)))
+                PushCommand(q, DIR_UP);
+            if (is(left) && (!TurnsIntoNeck(p, DIR_LEFT) || firstIs(IsVertical)))
+                PushCommand(q, DIR_LEFT);
+            if (is(down) && (!TurnsIntoNeck(p, DIR_DOWN) || firstIs(IsHorizontal)))
+                PushCommand(q, DIR_DOWN);
+            if (is(right) && (!TurnsIntoNeck(p, DIR_RIGHT) || firstIs(IsVertical)))
+                PushCommand(q, DIR_RIGHT);
+        }
+        if (!worm.computerControlled) {
+            if (is(KeyNameFor(Match.settings, p, BIND_USE)) && worm.useCooldown == 0)
+                PushCommand(q, CMD_USE);
+            if (is(KeyNameFor(Match.settings, p, BIND_NEXT_ITEM))) {
+                PushCommand(q, CMD_NEXT_ITEM);
+                worm.useCooldown = 0;
             }
-            // A turn into the neck is not queued, unless the turn queued first leads away from
-            // it (left before down while moving up).
-            if (!worm.frozen && worm.growth != 0 && !worm.computerControlled) {
-                auto firstIs = [&q](bool (*test)(uint8_t)) {
-                    return q.count > 0 && test(q.commands[1]);
-                };
-                if (name == up && (!TurnsIntoNeck(p, DIR_UP) || firstIs(IsHorizontal)))
-                    PushCommand(q, DIR_UP);
-                if (name == left && (!TurnsIntoNeck(p, DIR_LEFT) || firstIs(IsVertical)))
-                    PushCommand(q, DIR_LEFT);
-                if (name == down && (!TurnsIntoNeck(p, DIR_DOWN) || firstIs(IsHorizontal)))
-                    PushCommand(q, DIR_DOWN);
-                if (name == right && (!TurnsIntoNeck(p, DIR_RIGHT) || firstIs(IsVertical)))
-                    PushCommand(q, DIR_RIGHT);
-            }
-            if (!worm.computerControlled) {
-                if (name == KeyNameFor(Match.settings, p, BIND_USE) && worm.useCooldown == 0)
-                    PushCommand(q, CMD_USE);
-                if (name == KeyNameFor(Match.settings, p, BIND_NEXT_ITEM)) {
-                    PushCommand(q, CMD_NEXT_ITEM);
-                    worm.useCooldown = 0;
-                }
-                if (name == KeyNameFor(Match.settings, p, BIND_PREV_ITEM)) {
-                    PushCommand(q, CMD_PREV_ITEM);
-                    worm.useCooldown = 0;
-                }
+            if (is(KeyNameFor(Match.settings, p, BIND_PREV_ITEM))) {
+                PushCommand(q, CMD_PREV_ITEM);
+                worm.useCooldown = 0;
             }
         }
     }

@@ -163,6 +163,18 @@ TEST_F(QueueTest, NoTurnsForAFrozenEnteringOrComputerWormAndNoUseDuringTheCooldo
     EXPECT_EQ(Match.worm[1].useCooldown, 0);
 }
 
+TEST_F(QueueTest, AnEmptyBindingNeverMatchesNotEvenAfterTheSwapOfReversedControls) {
+    // A damaged options file left player 1 with only an up key.
+    for (int b = BIND_DOWN; b <= BIND_PREV_ITEM; ++b) Match.settings.keyNames[b] = "";
+    PushExtended(SCAN_F1); // a key without a name
+    Keys({"W"});
+    EXPECT_EQ(Queue(1), std::vector<int>{});
+    Match.settings.keyNames[BIND_UP] = "W";
+    Match.worm[1].reversedTimer = 400;
+    Keys({"W"}); // swapped for the empty down name, which matches nothing
+    EXPECT_EQ(Queue(1), std::vector<int>{});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ticks
 
@@ -233,6 +245,23 @@ TEST_F(TickTest, ATickLastsItsDelayInFourQuarterWaitsAndTheRest) {
         EXPECT_EQ(MemoryPlatform.delays, 4u + (rest > 0 ? 1u : 0u)) << "speed " << speed;
     }
     EXPECT_EQ(TickDelayForSpeed(10), 10);
+}
+
+TEST_F(TickTest, TheWaitsComeAfterTheSecondToFifthSubStepsAndTheBoostMoveInTheFourth) {
+    // 85 ms: four quarters of 21 ms and the 1 ms left over. A boosted worm is seen moved once
+    // during the first two quarter waits and twice from the third on.
+    Match.level.currentDelay = static_cast<uint16_t>(TickDelayForSpeed(5));
+    Match.worm[1].boostOn = true;
+    Match.worm[1].boostMoves = 5;
+    std::vector<int> waits, rows;
+    MemoryPlatform.delayObserver = [&](int ms) {
+        waits.push_back(ms);
+        rows.push_back(Head(1).y);
+    };
+    PlayTick();
+    MemoryPlatform.delayObserver = nullptr;
+    EXPECT_EQ(waits, (std::vector<int>{21, 21, 21, 21, 1}));
+    EXPECT_EQ(rows, (std::vector<int>{19, 19, 18, 18, 18}));
 }
 
 TEST_F(TickTest, AccelerationTakesAMillisecondEveryFortyTicksDownToTwo) {

@@ -30,7 +30,8 @@ TEST_F(MatchFromMenuTest, StartGamePlaysALevelShowsTheResultsAndComesBackToTheMe
          "LE", "RI", "RETURN", "+", "-", "E",  "X",  "S",  "F", "TAB", "Q", "A", "1",  "Level 2 "});
     PutFile("KS3.OPT", file);
 
-    int optionsScreens = 0, levelStarts = 0, resultScreens = 0, menusAfterMatch = 0;
+    int optionsScreens = 0, levelStarts = 0, goalsReached = 0, resultScreens = 0,
+        menusAfterMatch = 0;
     bool matchOver = false;
     MemoryPlatform.keyFeeder = [&](int& key, bool blocking, uint64_t) {
         if (!blocking) return false;
@@ -49,9 +50,13 @@ TEST_F(MatchFromMenuTest, StartGamePlaysALevelShowsTheResultsAndComesBackToTheMe
             return true;
         }
         if (screen.find("Press SPACE to start game...") != std::string::npos) ++levelStarts;
+        // The computer players steer to the bonus: one of them reaches the goal of 10 points.
+        // (Unsteered, worm 1 drives straight into the wall in column 24 in the 24th tick.)
+        if (screen.find("Level completed!") != std::string::npos) ++goalsReached;
         if (screen.find("W O N") != std::string::npos ||
             screen.find("TIED GAME") != std::string::npos) {
             ++resultScreens;
+            EXPECT_EQ(screen.find("TIED GAME"), std::string::npos);
             matchOver = true;
             EXPECT_NE(screen.find("Level 2"), std::string::npos); // the level that was chosen
         }
@@ -61,6 +66,7 @@ TEST_F(MatchFromMenuTest, StartGamePlaysALevelShowsTheResultsAndComesBackToTheMe
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(optionsScreens, 1);
     EXPECT_EQ(levelStarts, 1);
+    EXPECT_EQ(goalsReached, 1);
     EXPECT_GE(resultScreens, 1);
     EXPECT_EQ(menusAfterMatch, 2); // UP wraps from START GAME to QUIT, then SPACE
     EXPECT_EQ(GetFile("KS3.OPT"), file);
