@@ -5,6 +5,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,20 +49,37 @@ constexpr uint64_t GatherTopBits(uint64_t v) {
 // Eight cells of a column read as one word: the cell of the lowest row is the lowest byte.
 static_assert(std::endian::native == std::endian::little);
 
+// The wall-like cells of rows y to y + 15 of a column, as bits 0-15 (SSE2) or of rows y to y + 7
+// as bits 0-7 (elsewhere).
+#if defined(__SSE2__)
+constexpr int CHUNK_ROWS = 16;
+ColumnBits WallLikeRows(const CellContent* cells) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    const __m128i wall = _mm_cmpeq_epi8(v, _mm_set1_epi8(CONTENT_WALL));
+    // 8 and 9 differ only in their lowest bit.
+    const __m128i phased =
+        _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(1)), _mm_set1_epi8(CONTENT_PHASED_2));
+    return static_cast<ColumnBits>(_mm_movemask_epi8(_mm_or_si128(wall, phased)));
+}
+#else
+constexpr int CHUNK_ROWS = 8;
+ColumnBits WallLikeRows(const CellContent* cells) {
+    uint64_t v;
+    std::memcpy(&v, cells, sizeof v);
+    return GatherTopBits(BytesEqual(v, CONTENT_WALL) |
+                         BytesEqual(v & 0xFEFEFEFEFEFEFEFEULL, CONTENT_PHASED_1));
+}
+#endif
+
 void BuildBlocked(BlockedColumns& blocked) {
     blocked = OUTSIDE;
     const CellContent* const content = Match.content[0].data();
     for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
-        // Rows 2 to 44 in chunks of eight from row 2; the last chunk runs past row 44 into
-        // rows that OUTSIDE blocks anyway (and the next column's first bytes).
+        // Rows 2 to 44 in chunks from row 2; the last chunk runs past row 44 into rows that
+        // OUTSIDE blocks anyway (and the next column's first cells).
         ColumnBits walls = 0;
-        for (int y = 2; y <= ARENA_HEIGHT - 1; y += 8) {
-            uint64_t v;
-            std::memcpy(&v, content + x * COLUMN + y, sizeof v);
-            const uint64_t wallLike = BytesEqual(v, CONTENT_WALL) |
-                                      BytesEqual(v & 0xFEFEFEFEFEFEFEFEULL, CONTENT_PHASED_1);
-            walls |= GatherTopBits(wallLike) << y;
-        }
+        for (int y = 2; y <= ARENA_HEIGHT - 1; y += CHUNK_ROWS)
+            walls |= WallLikeRows(content + x * COLUMN + y) << y;
         blocked[x] |= walls;
     }
 }
