@@ -9,12 +9,9 @@
 
 namespace {
 
-constexpr int WHITE = 15;
-constexpr int LIGHT_GREY = 7;
-constexpr int DARK_GREY = 8;
-constexpr int LOSER_RED = 12;
-constexpr int COLOUR_P1 = 11;
-constexpr int COLOUR_P2 = 10;
+constexpr int LOSER_RED = COLOUR_LIGHT_RED;
+constexpr int COLOUR_P1 = COLOUR_LIGHT_CYAN;
+constexpr int COLOUR_P2 = COLOUR_LIGHT_GREEN;
 
 struct ResultsSheet {
     int players;
@@ -58,14 +55,14 @@ void DrawVerdict(int row, bool finished, int lead1) {
         else if (lead1 < 0)
             Put(28, row, COLOUR_P2, "P L A Y E R   2   W O N  !");
         else
-            Put(36, row, LIGHT_GREY, "TIED GAME!");
+            Put(36, row, COLOUR_LIGHT_GREY, "TIED GAME!");
     } else {
         if (lead1 > 0)
             Put(29, row, COLOUR_P1, "PLAYER 1 IS IN THE LEAD");
         else if (lead1 < 0)
             Put(29, row, COLOUR_P2, "PLAYER 2 IS IN THE LEAD");
         else
-            Put(32, row, LIGHT_GREY, "THE GAME IS TIED");
+            Put(32, row, COLOUR_LIGHT_GREY, "THE GAME IS TIED");
     }
 }
 
@@ -79,7 +76,7 @@ void DrawTwoPlayers(const ResultsSheet& s, int v) {
     Put(47, v + 13, COLOUR_P2, "Player 2");
     int wins1 = 0, wins2 = 0;
     for (int l = 1; l <= n; ++l) {
-        const int colour = l > c ? DARK_GREY : WHITE;
+        const int colour = l > c ? COLOUR_DARK_GREY : COLOUR_WHITE;
         Put(26, v + 12 + 2 * l, colour, thin);
         Put(26, v + 13 + 2 * l, colour, s.levelNames[l - 1]);
         if (l > c) continue;
@@ -96,14 +93,14 @@ void DrawTwoPlayers(const ResultsSheet& s, int v) {
             Put(48, row, COLOUR_P2, "Winner");
             ++wins2;
         } else {
-            Put(37, row, LIGHT_GREY, "Tie");
-            Put(48, row, LIGHT_GREY, "Tie");
+            Put(37, row, COLOUR_LIGHT_GREY, "Tie");
+            Put(48, row, COLOUR_LIGHT_GREY, "Tie");
         }
     }
     const int r = v + 2 * n;
     if (!s.scoreMatch) {
-        Put(26, r + 14, WHITE, thick);
-        Put(26, r + 15, WHITE, "Wins");
+        Put(26, r + 14, COLOUR_WHITE, thick);
+        Put(26, r + 15, COLOUR_WHITE, "Wins");
         PutNumber(39, r + 15, COLOUR_P1, wins1);
         PutNumber(50, r + 15, COLOUR_P2, wins2);
         DrawVerdict(r + 19, finished, wins1 - wins2);
@@ -111,14 +108,14 @@ void DrawTwoPlayers(const ResultsSheet& s, int v) {
     }
     int k = 0;
     if (s.shopOn && n > 1) {
-        Put(26, r + 14, WHITE, thin);
-        Put(26, r + 15, WHITE, "Upgrades");
+        Put(26, r + 14, COLOUR_WHITE, thin);
+        Put(26, r + 15, COLOUR_WHITE, "Upgrades");
         PutNumber(38, r + 15, COLOUR_P1, s.upgrades[0]);
         PutNumber(49, r + 15, COLOUR_P2, s.upgrades[1]);
         k = 2;
     }
-    Put(26, r + k + 14, WHITE, thick);
-    Put(26, r + k + 15, WHITE, "Total");
+    Put(26, r + k + 14, COLOUR_WHITE, thick);
+    Put(26, r + k + 15, COLOUR_WHITE, "Total");
     PutNumber(38, r + k + 15, COLOUR_P1, s.totals[0]);
     PutNumber(49, r + k + 15, COLOUR_P2, s.totals[1]);
     if (s.hiScoreAttempt) {
@@ -136,7 +133,7 @@ void DrawOnePlayer(const ResultsSheet& s, int v) {
     const std::string thick = Line("═", 19);
     Put(42, v + 13, COLOUR_P1, "Player 1");
     for (int l = 1; l <= n; ++l) {
-        const int colour = l > c ? DARK_GREY : WHITE;
+        const int colour = l > c ? COLOUR_DARK_GREY : COLOUR_WHITE;
         Put(31, v + 12 + 2 * l, colour, thin);
         Put(31, v + 13 + 2 * l, colour, s.levelNames[l - 1]);
         if (l <= c) PutNumber(44, v + 13 + 2 * l, COLOUR_P1, s.scores1[l - 1]);
@@ -144,13 +141,13 @@ void DrawOnePlayer(const ResultsSheet& s, int v) {
     const int r = v + 2 * n;
     int k = 0;
     if (s.shopOn && n > 1) {
-        Put(31, r + 14, WHITE, thin);
-        Put(31, r + 15, WHITE, "Upgrades");
+        Put(31, r + 14, COLOUR_WHITE, thin);
+        Put(31, r + 15, COLOUR_WHITE, "Upgrades");
         PutNumber(44, r + 15, COLOUR_P1, s.upgrades[0]);
         k = 2;
     }
-    Put(31, r + k + 14, WHITE, thick);
-    Put(31, r + k + 15, WHITE, "Total");
+    Put(31, r + k + 14, COLOUR_WHITE, thick);
+    Put(31, r + k + 15, COLOUR_WHITE, "Total");
     PutNumber(44, r + k + 15, COLOUR_P1, s.totals[0]);
 }
 
@@ -160,18 +157,18 @@ void DrawSheet(const ResultsSheet& s) {
     const int n = s.levelCount;
     const int v = (s.players == 2 ? 12 : 13) - n;
     if (s.levelNo == n)
-        Put(34, v + 8, WHITE, "FINAL RESULTS");
+        Put(34, v + 8, COLOUR_WHITE, "FINAL RESULTS");
     else
-        Put(33, v + 8, WHITE, "CURRENT RESULTS");
+        Put(33, v + 8, COLOUR_WHITE, "CURRENT RESULTS");
     if (s.hiScoreAttempt)
-        Put(34, v + 10, WHITE, "Hi-Score Game");
+        Put(34, v + 10, COLOUR_WHITE, "Hi-Score Game");
     else
-        Put(35, v + 10, WHITE, s.scoreMatch ? "Score Match" : "Death Match");
+        Put(35, v + 10, COLOUR_WHITE, s.scoreMatch ? "Score Match" : "Death Match");
     if (s.players == 2)
         DrawTwoPlayers(s, v);
     else
         DrawOnePlayer(s, v);
-    Put(28, 49, WHITE, "Press SPACE to continue...");
+    Put(28, 49, COLOUR_WHITE, "Press SPACE to continue...");
 }
 
 // The quit box of the results screen; true when quitting was confirmed.
@@ -182,7 +179,7 @@ bool ConfirmQuitResults() {
     WriteXY(32, 21, "Really quit game?");
     const bool yes = ChooseYesNo(37, 23, 1);
     if (!yes) {
-        SetTextColor(WHITE); // the blank the screen was cleared with
+        SetTextColor(COLOUR_WHITE); // the blank the screen was cleared with
         ClearBox(30, 19, 50, 25);
     }
     SetTextBackground(0);
@@ -222,7 +219,7 @@ bool ShowResults(int players, bool scoreMatch, int levelCount, int levelNo,
                              .hiScoreAttempt = hiScoreAttempt,
                              .humanColour = humanColour,
                              .difficulty = difficulty};
-    SetTextColor(WHITE);
+    SetTextColor(COLOUR_WHITE);
     SetTextBackground(0);
     ClearScreen();
     DrawDots();

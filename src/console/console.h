@@ -16,6 +16,24 @@ constexpr int SCREEN_HEIGHT = 50;
 constexpr int TEXT_MODE_80X50 = 259;
 constexpr int TEXT_MODE_STARTUP = 3;
 
+// The sixteen text colours: foreground 0-15 (above 15 adds blinking), background 0-7.
+constexpr int COLOUR_BLACK = 0;
+constexpr int COLOUR_BLUE = 1;
+constexpr int COLOUR_GREEN = 2;
+constexpr int COLOUR_CYAN = 3;
+constexpr int COLOUR_RED = 4;
+constexpr int COLOUR_MAGENTA = 5;
+constexpr int COLOUR_BROWN = 6;
+constexpr int COLOUR_LIGHT_GREY = 7;
+constexpr int COLOUR_DARK_GREY = 8;
+constexpr int COLOUR_LIGHT_BLUE = 9;
+constexpr int COLOUR_LIGHT_GREEN = 10;
+constexpr int COLOUR_LIGHT_CYAN = 11;
+constexpr int COLOUR_LIGHT_RED = 12;
+constexpr int COLOUR_LIGHT_MAGENTA = 13;
+constexpr int COLOUR_YELLOW = 14;
+constexpr int COLOUR_WHITE = 15;
+
 // Key codes compared against by the screens. Extended keys arrive as 0 followed by the scan code.
 constexpr uint8_t KEY_BACKSPACE = 8;
 constexpr uint8_t KEY_TAB = 9;
@@ -72,7 +90,9 @@ extern ConsoleState Console;
 // Back to a blank screen, light grey on black, full window; for tests and the simulator.
 void ResetConsole();
 
-inline ScreenCell& CellAt(int x, int y) { return Console.cells[(y - 1) * SCREEN_WIDTH + (x - 1)]; }
+inline ScreenCell& CellAt(int x, int y) {
+    return Console.cells[(y - 1) * SCREEN_WIDTH + (x - 1)];
+}
 
 void SetTextMode(int mode);
 void HideCursor();

@@ -183,12 +183,12 @@ void PrepareRestoreBytes() {
         AppendRestoreBytes("clear");
 }
 
-// Async-signal-safe.
-void RestoreTerminalNow() {
+// Writes all of the bytes to the terminal, again after an interrupted write; gives up at an
+// error. Async-signal-safe.
+void WriteAllToTerminal(const char* bytes, size_t length) {
     size_t done = 0;
-    while (done < Terminal.restoreLength) {
-        ssize_t n = write(Terminal.outFd, Terminal.restoreBytes.data() + done,
-                          Terminal.restoreLength - done);
+    while (done < length) {
+        ssize_t n = write(Terminal.outFd, bytes + done, length - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -197,6 +197,11 @@ void RestoreTerminalNow() {
             break;
         }
     }
+}
+
+// Async-signal-safe.
+void RestoreTerminalNow() {
+    WriteAllToTerminal(Terminal.restoreBytes.data(), Terminal.restoreLength);
     if (Terminal.shellModesSaved) tcsetattr(Terminal.inFd, TCSANOW, &Terminal.shellModes);
 }
 
@@ -287,18 +292,7 @@ bool TooSmall() {
 }
 
 void SendPending() {
-    size_t done = 0;
-    while (done < Terminal.pending.size()) {
-        ssize_t n =
-            write(Terminal.outFd, Terminal.pending.data() + done, Terminal.pending.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
-    }
+    WriteAllToTerminal(Terminal.pending.data(), Terminal.pending.size());
     Terminal.pending.clear();
 }
 

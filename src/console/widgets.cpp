@@ -170,6 +170,25 @@ int Length(const std::string& text) {
     return static_cast<int>(text.size());
 }
 
+// Backspace in an input field: the last character goes from the text and from the screen.
+void EraseLastCharacter(std::string& text, int x, int y) {
+    if (text.empty()) return;
+    WriteXY(x + Length(text), y, " ");
+    text.pop_back();
+}
+
+// The status panel's numbers stand at column 13 for player 1 and 76 for player 2, in the
+// player's colour.
+void StartPanelNumber(int player, int row) {
+    if (player == 1) {
+        GotoXY(13, row);
+        SetTextColor(COLOUR_LIGHT_CYAN);
+    } else {
+        GotoXY(76, row);
+        SetTextColor(COLOUR_LIGHT_GREEN);
+    }
+}
+
 } // namespace
 
 std::string LineInput(std::string& text, bool escEnds, bool upperOnly, int maxLen, int colour,
@@ -186,10 +205,7 @@ std::string LineInput(std::string& text, bool escEnds, bool upperOnly, int maxLe
             return text;
         }
         if (key == KEY_BACKSPACE) {
-            if (!text.empty()) {
-                WriteXY(x + Length(text), y, " ");
-                text.pop_back();
-            }
+            EraseLastCharacter(text, x, y);
             continue;
         }
         if (upperOnly) {
@@ -231,10 +247,7 @@ std::string FileNameInput(std::string& text, int maxLen, int fg, int bg, int x, 
             return text;
         }
         if (key == KEY_BACKSPACE) {
-            if (!text.empty()) {
-                WriteXY(x + Length(text), y, " ");
-                text.pop_back();
-            }
+            EraseLastCharacter(text, x, y);
             continue;
         }
         if (IsNameCharacter(key) && Length(text) < limit) text.push_back(static_cast<char>(key));
@@ -242,13 +255,7 @@ std::string FileNameInput(std::string& text, int maxLen, int fg, int bg, int x, 
 }
 
 void ShowPoints(int player, int points) {
-    if (player == 1) {
-        GotoXY(13, 49);
-        SetTextColor(11);
-    } else {
-        GotoXY(76, 49);
-        SetTextColor(10);
-    }
+    StartPanelNumber(player, 49);
     WriteInt(points);
     int pad = 1;
     if (points >= -99 && points <= -10) pad = 2;
@@ -258,13 +265,7 @@ void ShowPoints(int player, int points) {
 }
 
 void ShowLength(int player, int length) {
-    if (player == 1) {
-        GotoXY(13, 50);
-        SetTextColor(11);
-    } else {
-        GotoXY(76, 50);
-        SetTextColor(10);
-    }
+    StartPanelNumber(player, 50);
     WriteInt(length);
     Write(" ");
 }

@@ -11,10 +11,9 @@
 
 namespace {
 
-constexpr int BOX_FG = 15;
-constexpr int BOX_BG = 1; // blue
+constexpr int BOX_FG = COLOUR_WHITE;
+constexpr int BOX_BG = COLOUR_BLUE;
 constexpr int BOX_STEP_MS = 15;
-constexpr int DARK_GREY = 8;
 constexpr int BLINKING_BLACK = 16;
 
 void ShortBox() {
@@ -110,10 +109,10 @@ void RedrawWorms(bool reveal) {
         const bool cloakWave = worm.pendingEffect == EFFECT_CLOAK;
         if (cloakWave || (worm.cloaked && !waveRunning)) {
             const int from = worm.effectWave == 0 ? 1 : worm.effectWave;
-            for (int i = worm.length; i >= from; --i) PutSegment(worm, i, DARK_GREY, i == 1);
+            for (int i = worm.length; i >= from; --i) PutSegment(worm, i, COLOUR_DARK_GREY, i == 1);
         } else if (worm.cloaked && waveRunning) {
             for (int i = std::min<int>(worm.effectWave, worm.length); i >= 1; --i)
-                PutSegment(worm, i, DARK_GREY, i == 1);
+                PutSegment(worm, i, COLOUR_DARK_GREY, i == 1);
         }
     }
 }

@@ -12,13 +12,6 @@ OptionsScreenState OptionsScreen;
 
 namespace {
 
-constexpr int BLUE = 1;
-constexpr int CYAN = 3;
-constexpr int LIGHT_GREY = 7;
-constexpr int DARK_GREY = 8;
-constexpr int LIGHT_CYAN = 11;
-constexpr int WHITE = 15;
-
 // The row of each option's label; options 10-13 stand in the right column.
 constexpr int ITEM_ROW[OPTION_ITEM_COUNT + 1] = {0,  13, 16, 19, 22, 25, 28, 31,
                                                  34, 37, 13, 16, 19, 22, 32};
@@ -51,15 +44,15 @@ struct ChoiceValue {
 template <size_t N>
 void DrawChoice(int x, int y, std::string_view label, const std::array<ChoiceValue, N>& values,
                 int current, bool locked) {
-    if (!label.empty()) Put(x, y, locked ? BLUE : CYAN, label);
-    Colour(BLUE);
+    if (!label.empty()) Put(x, y, locked ? COLOUR_BLUE : COLOUR_CYAN, label);
+    Colour(COLOUR_BLUE);
     for (const ChoiceValue& v : values) WriteXY(v.x, y, v.text);
-    if (!locked) Put(values[current].x, y, CYAN, values[current].text);
+    if (!locked) Put(values[current].x, y, COLOUR_CYAN, values[current].text);
 }
 
 void DrawNumber(int item, std::string_view label, int value) {
     bool edited = OptionsScreen.editing && OptionsScreen.selectedItem == item;
-    int colour = edited ? LIGHT_CYAN : OptionLocked(item) ? BLUE : CYAN;
+    int colour = edited ? COLOUR_LIGHT_CYAN : OptionLocked(item) ? COLOUR_BLUE : COLOUR_CYAN;
     Put(9, ITEM_ROW[item], colour, std::string(label) + std::to_string(value) + " ");
 }
 
@@ -68,7 +61,7 @@ void DrawItem(int item) {
     const bool locked = OptionLocked(item);
     const int row = ITEM_ROW[item];
     switch (item) {
-    case 1: Put(9, row, CYAN, "Start game"); break;
+    case 1: Put(9, row, COLOUR_CYAN, "Start game"); break;
     case 2:
         DrawChoice(9, row,
                    "Attempt hi-score:", std::array<ChoiceValue, 2>{{{27, "Yes"}, {31, "No"}}},
@@ -131,30 +124,30 @@ void DrawMarker(int item, bool show) {
     };
     if (item <= 9) {
         int row = ITEM_ROW[item];
-        mark(7, row - 1, WHITE, "┌");
-        mark(8, row - 1, LIGHT_GREY, "─");
-        mark(9, row - 1, DARK_GREY, "─");
-        mark(6, row, WHITE, "─┤");
-        mark(7, row + 1, WHITE, "└");
-        mark(8, row + 1, LIGHT_GREY, "─");
-        mark(9, row + 1, DARK_GREY, "─");
+        mark(7, row - 1, COLOUR_WHITE, "┌");
+        mark(8, row - 1, COLOUR_LIGHT_GREY, "─");
+        mark(9, row - 1, COLOUR_DARK_GREY, "─");
+        mark(6, row, COLOUR_WHITE, "─┤");
+        mark(7, row + 1, COLOUR_WHITE, "└");
+        mark(8, row + 1, COLOUR_LIGHT_GREY, "─");
+        mark(9, row + 1, COLOUR_DARK_GREY, "─");
         return;
     }
     int top = item == 14 ? 24 : ITEM_ROW[item] - 1;
     int bottom = item == 14 ? 40 : ITEM_ROW[item] + 1;
     int middle = item == 14 ? 32 : ITEM_ROW[item];
-    mark(74, top, WHITE, "┐");
-    mark(73, top, LIGHT_GREY, "─");
-    mark(72, top, DARK_GREY, "─");
-    for (int y = top + 1; y < bottom; ++y) mark(74, y, WHITE, y == middle ? "├─" : "│");
-    mark(74, bottom, WHITE, "┘");
-    mark(73, bottom, LIGHT_GREY, "─");
-    mark(72, bottom, DARK_GREY, "─");
+    mark(74, top, COLOUR_WHITE, "┐");
+    mark(73, top, COLOUR_LIGHT_GREY, "─");
+    mark(72, top, COLOUR_DARK_GREY, "─");
+    for (int y = top + 1; y < bottom; ++y) mark(74, y, COLOUR_WHITE, y == middle ? "├─" : "│");
+    mark(74, bottom, COLOUR_WHITE, "┘");
+    mark(73, bottom, COLOUR_LIGHT_GREY, "─");
+    mark(72, bottom, COLOUR_DARK_GREY, "─");
 }
 
 void DrawHelp() {
     ClearBox(4, 46, 77, 50);
-    Colour(WHITE);
+    Colour(COLOUR_WHITE);
     WriteXY(20, 47, Cp("Use '↑', '↓', '←' and '→' to select option"));
     const bool editing = OptionsScreen.editing;
     if (editing) WriteXY(28, 49, "Press SPACE when finished");
@@ -214,7 +207,7 @@ void DrawScreen() {
 // playlist. A file that cannot be read is reported and the last visit's choices stay.
 void OpenScreen() {
     ClearBox(5, 10, 76, 50);
-    Put(35, 8, WHITE, "GAME OPTIONS");
+    Put(35, 8, COLOUR_WHITE, "GAME OPTIONS");
 
     // What the last visit left, for a file that cannot be read now.
     long previousTop = Levels.levelListTop;
@@ -271,11 +264,11 @@ KeyNameList SaveOptions() {
 }
 
 void ShowEmptyPlaylistNotice() {
-    MessageBox(24, 20, 55, 26, WHITE, BLUE, 15);
-    SetTextBackground(BLUE);
-    SetTextColor(WHITE);
+    MessageBox(24, 20, 55, 26, COLOUR_WHITE, COLOUR_BLUE, 15);
+    SetTextBackground(COLOUR_BLUE);
+    SetTextColor(COLOUR_WHITE);
     WriteXY(29, 22, "The playlist is empty!");
-    SetTextColor(LIGHT_GREY);
+    SetTextColor(COLOUR_LIGHT_GREY);
     WriteXY(26, 24, "Press any key to continue...");
     if (ReadKey() == 0) ReadKey();
     ClearBox(24, 20, 55, 26);

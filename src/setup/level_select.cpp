@@ -9,10 +9,6 @@ LevelBoxLook LevelBox;
 
 namespace {
 
-constexpr int COLOUR_BLUE = 1;
-constexpr int COLOUR_CYAN = 3;
-constexpr int COLOUR_LIGHT_CYAN = 11;
-
 constexpr int BOX_LEFT = 59;
 constexpr int BOX_RIGHT = 72;
 constexpr int BOX_TOP = 25;
