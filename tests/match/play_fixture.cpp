@@ -61,31 +61,32 @@ void PlayTest::Wall(int x, int y, uint8_t glyph) {
     SetWall(x, y, glyph);
 }
 
-void PlayTest::PlaceWorm(int w, std::initializer_list<Position> cells, Direction d) {
+// The next segment of worm w, at p, in the content map and on the screen.
+static void AddSegment(int w, Position p) {
     Worm& worm = Match.worm[w];
-    worm.length = 0;
-    for (Position p : cells) {
-        worm.body[++worm.length] = p;
-        Match.content[p.x][p.y] = static_cast<CellContent>(w);
-        CellAt(p.x, p.y) =
-            ScreenCell{worm.length == 1 ? uint8_t('@') : uint8_t('o'), WORM_COLOUR[w]};
-    }
+    worm.body[++worm.length] = p;
+    Match.content[p.x][p.y] = static_cast<CellContent>(w);
+    CellAt(p.x, p.y) = ScreenCell{worm.length == 1 ? uint8_t('@') : uint8_t('o'), WORM_COLOUR[w]};
+}
+
+// Heading d and fully grown; a buddyworm is also active.
+static void FinishWorm(int w, Direction d) {
+    Worm& worm = Match.worm[w];
     worm.direction = d;
     worm.growth = w <= 2 ? Match.settings.startLength + 2 : 8;
     if (w >= 3) worm.active = true;
 }
 
+void PlayTest::PlaceWorm(int w, std::initializer_list<Position> cells, Direction d) {
+    Match.worm[w].length = 0;
+    for (Position p : cells) AddSegment(w, p);
+    FinishWorm(w, d);
+}
+
 void PlayTest::PlaceStraightWorm(int w, Position head, Direction d, int length) {
-    Worm& worm = Match.worm[w];
-    worm.length = 0;
-    for (int i = 0; i < length; ++i) {
-        Position p{static_cast<uint8_t>(head.x - i * DIR_DX[d]),
-                   static_cast<uint8_t>(head.y - i * DIR_DY[d])};
-        worm.body[++worm.length] = p;
-        Match.content[p.x][p.y] = static_cast<CellContent>(w);
-        CellAt(p.x, p.y) = ScreenCell{i == 0 ? uint8_t('@') : uint8_t('o'), WORM_COLOUR[w]};
-    }
-    worm.direction = d;
-    worm.growth = w <= 2 ? Match.settings.startLength + 2 : 8;
-    if (w >= 3) worm.active = true;
+    Match.worm[w].length = 0;
+    for (int i = 0; i < length; ++i)
+        AddSegment(w, Position{static_cast<uint8_t>(head.x - i * DIR_DX[d]),
+                               static_cast<uint8_t>(head.y - i * DIR_DY[d])});
+    FinishWorm(w, d);
 }
