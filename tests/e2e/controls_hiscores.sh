@@ -3,31 +3,9 @@
 # refused, a lower-case letter taken as its capital) and writes them to KS3.OPT; VIEW HI-SCORES
 # shows the empty table and asks before clearing; both return to the menu.
 set -euo pipefail
-game=$(readlink -f "$1")
-socket="ks3e2e_controls_$$"
-work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-cd "$work"
-
-tmux -L "$socket" new-session -d -s game -x 80 -y 50 \
-    "$game; echo \"exit code \$?\" > '$work/exit'; sleep 30"
-
-screen() { tmux -L "$socket" capture-pane -p -t game; }
-keys() { tmux -L "$socket" send-keys -t game "$@"; }
-wait_for() { # text, what
-    for _ in $(seq 1 200); do
-        if screen | grep -qF -- "$1"; then return 0; fi
-        sleep 0.1
-    done
-    echo "FAIL: $2 never appeared; the screen:" >&2
-    screen >&2
-    exit 1
-}
-fail() {
-    echo "FAIL: $1; the screen:" >&2
-    screen >&2
-    exit 1
-}
+source "$(dirname "$0")/lib/tmux.sh"
+E2eStart controls "$1"
+start_game_session
 
 wait_for "Press SPACE to start the game" "the main menu"
 keys Down Down
@@ -63,9 +41,5 @@ wait_for "Press SPACE to view the hi-scores" "the menu after the hi-scores"
 keys Down Down
 wait_for "Press SPACE to quit" "the help line of QUIT"
 keys Space
-for _ in $(seq 1 100); do
-    [ -s "$work/exit" ] && break
-    sleep 0.1
-done
-[ "$(cat "$work/exit" 2>/dev/null)" = "exit code 0" ] || fail "no clean exit"
+expect_clean_exit
 echo "ok"

@@ -3,52 +3,24 @@
 # defaults; the game speed is raised to 7 and ESC writes KS3.OPT byte for byte; a second run of
 # the program opens the screen with speed 7 again, and a damaged KS3.OPT still opens.
 set -euo pipefail
-game=$(readlink -f "$1")
-base="ks3e2e_options_$$"
+source "$(dirname "$0")/lib/tmux.sh"
+E2eStart options "$1"
+base=$socket
 runs=0
-socket="${base}_0"
-work=$(mktemp -d)
-cleanup() {
-    for n in $(seq 0 "$runs"); do tmux -L "${base}_$n" kill-server 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
 
-screen() { tmux -L "$socket" capture-pane -p -t game; }
-keys() { tmux -L "$socket" send-keys -t game "$@"; }
-wait_for() { # text, what
-    for _ in $(seq 1 200); do
-        if screen | grep -qF -- "$1"; then return 0; fi
-        sleep 0.1
-    done
-    echo "FAIL: $2 never appeared; the screen:" >&2
-    screen >&2
-    exit 1
-}
-fail() {
-    echo "FAIL: $1; the screen:" >&2
-    screen >&2
-    exit 1
-}
 start_game() {
-    rm -f "$work/exit"
     # Each run of the program in a tmux server of its own.
     runs=$((runs + 1))
     socket="${base}_$runs"
-    tmux -L "$socket" new-session -d -s game -x 80 -y 50 \
-        "$game; echo \"exit code \$?\" > '$work/exit'; sleep 30"
+    sockets+=("$socket")
+    start_game_session
     wait_for "Press SPACE to start the game" "the main menu"
 }
 quit_game() {
     keys Up
     wait_for "Press SPACE to quit" "the help line of QUIT"
     keys Space
-    for _ in $(seq 1 100); do
-        [ -s "$work/exit" ] && break
-        sleep 0.1
-    done
-    [ "$(cat "$work/exit" 2>/dev/null)" = "exit code 0" ] || fail "no clean exit"
+    expect_clean_exit
 }
 
 start_game

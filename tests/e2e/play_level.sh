@@ -4,29 +4,9 @@
 # it at once and it crashes into the top wall. While the level runs only the cells that change
 # are sent: the screen is never painted again from blank (the frame's corner is never re-sent).
 set -euo pipefail
-game=$(readlink -f "$1")
-socket="ks3e2e_play_$$"
-work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; sleep 0.2; rm -rf "$work" 2>/dev/null || true' EXIT
-cd "$work"
-
-term=xterm-256color
-infocmp tmux-256color >/dev/null 2>&1 && term=tmux-256color
-t() { tmux -u -f /dev/null -L "$socket" "$@"; }
-screen() { t capture-pane -p -t play; }
-fail() {
-    echo "FAIL: $1; the screen:" >&2
-    screen >&2 || true
-    exit 1
-}
-wait_for() { # text, what
-    for _ in $(seq 1 200); do
-        if screen | grep -qF -- "$1"; then return 0; fi
-        sleep 0.05
-    done
-    fail "$2 never appeared"
-}
-row() { screen | sed -n "$1p"; }
+source "$(dirname "$0")/lib/tmux.sh"
+E2eStart play "$1"
+pane=play
 
 # One human player, speed 3, start length 5, goal 30, shop off, a single game on the empty level.
 for line in 0 1 0 1 2 3 5 30 0 1 0 1 UP DO LE RI RETURN + - E X S F TAB Q A 1 "Level 1 "; do
@@ -37,13 +17,13 @@ for _ in $(seq 29 40); do printf '\r\n'; done >>KS3.OPT
 t new-session -d -s play -x 80 -y 50 -c "$work" \
     "env -i PATH=/usr/bin:/bin HOME='$work' TERM=$term '$game'"
 wait_for "M A D E   B Y" "the main menu"
-t send-keys -t play Space
+keys Space
 wait_for "Start game" "the game options screen"
-t send-keys -t play Space
+keys Space
 wait_for "Press SPACE to start game..." "the start prompt"
 
 t pipe-pane -t play -o "cat >> '$work/sent'"
-t send-keys -t play Space
+keys Space
 # Fully grown: five segments on row 5, the tail past the entrance, which is wall again.
 for _ in $(seq 1 200); do
     row 5 | grep -qE '^║ *oooo@ ' && break
@@ -52,7 +32,7 @@ done
 row 5 | grep -qE '^║ *oooo@ ' || fail "the worm did not come in with 5 segments behind a closed entrance"
 if screen | grep -qF "Press SPACE to start game..."; then fail "the start prompt is still shown"; fi
 column=$(row 5 | sed 's/@.*//' | wc -m)
-t send-keys -t play Up
+keys Up
 wait_for "Player 1 crashed!" "the crash box"
 t pipe-pane -t play
 # The worm turned up where it was when the key went in, within a few cells, and hit row 1.

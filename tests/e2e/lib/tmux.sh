@@ -1,0 +1,59 @@
+# Shared by the end-to-end scripts: the real game in a tmux server of the script's own, its
+# screen read back as text, and waits for what a player would see. Sourced after
+# `set -euo pipefail`; E2eStart sets game, socket, work and term and enters the scratch folder.
+# The functions look at the session named by $pane.
+
+E2eStart() { # short name of the script, the game's path
+    game=$(readlink -f "$2")
+    socket="ks3e2e_$1_$$"
+    sockets=("$socket")
+    pane=game
+    work=$(mktemp -d)
+    trap E2eCleanUp EXIT
+    cd "$work"
+    term=xterm-256color
+    if infocmp tmux-256color >/dev/null 2>&1; then term=tmux-256color; fi
+}
+
+# Every tmux server the script started (a script that starts more adds each to sockets), then
+# the scratch folder.
+E2eCleanUp() {
+    for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
+    sleep 0.2
+    rm -rf "$work" 2>/dev/null || true
+}
+
+t() { tmux -u -f /dev/null -L "$socket" "$@"; }
+screen() { t capture-pane -p -t "$pane"; }
+keys() { t send-keys -t "$pane" "$@"; }
+row() { screen | sed -n "$1p"; }
+
+fail() { # what went wrong
+    echo "FAIL: $1; the screen of $pane:" >&2
+    screen >&2 || true
+    exit 1
+}
+
+wait_for() { # text, what
+    for _ in $(seq 1 400); do
+        if screen | grep -qF -- "$1"; then return 0; fi
+        sleep 0.05
+    done
+    fail "$2 never appeared"
+}
+
+# The game started straight in a new session; its exit code is written to $work/exit and the
+# pane stays open a while so that the last screen can still be read.
+start_game_session() {
+    rm -f "$work/exit"
+    t new-session -d -s "$pane" -x 80 -y 50 \
+        "$game; echo \"exit code \$?\" > '$work/exit'; sleep 30"
+}
+
+expect_clean_exit() {
+    for _ in $(seq 1 100); do
+        [ -s "$work/exit" ] && break
+        sleep 0.1
+    done
+    [ "$(cat "$work/exit" 2>/dev/null)" = "exit code 0" ] || fail "no clean exit"
+}
