@@ -249,8 +249,10 @@ SteerInputs GatherSteerInputs(int w) {
         int y = hy + OFFSETS[p][0] * ay + OFFSETS[p][1] * ry;
         uint8_t c = OnGrid(x, y) ? ContentAt(x, y) : CONTENT_WALL;
         if (phasing && c == CONTENT_WALL) c = CONTENT_EMPTY;
-        if ((p != PROBE_B && (c == CONTENT_PHASED_2 || !InInterior(x, y))) || !OnGrid(x, y))
-            c = CONTENT_WALL;
+        // Either player's head lodged in a wall reads as the wall it is in (for both players'
+        // heads alike: reading only player 2's so would run other worms into player 1's).
+        const bool lodgedHead = c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
+        if ((p != PROBE_B && (lodgedHead || !InInterior(x, y))) || !OnGrid(x, y)) c = CONTENT_WALL;
         in.probe[p] = c;
     }
 

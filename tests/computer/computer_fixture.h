@@ -53,7 +53,8 @@ class ComputerTest : public ScreenTest {
         worm.active = w >= 3;
     }
     // A scene drawn with its top-left cell at (x0, y0): '#' wall, '.' empty, 'T' trap, '*' the
-    // bonus, '1'-'4' a segment of that worm, '9' player 2's head inside a wall. '@' is the head of
+    // bonus, '1'-'4' a segment of that worm, '8' and '9' player 1's and player 2's head inside a
+    // wall. '@' is the head of
     // worm w and 'o' its neck, heading d.
     static void Scene(int w, Direction d, const std::vector<std::string_view>& rows, int x0 = 30,
                       int y0 = 20) {
@@ -67,6 +68,7 @@ class ComputerTest : public ScreenTest {
                 case '#': c = CONTENT_WALL; break;
                 case 'T': c = CONTENT_TRAP; break;
                 case '*': PutBonus(x, y); continue;
+                case '8': c = CONTENT_PHASED_1; break;
                 case '9': c = CONTENT_PHASED_2; break;
                 case '@': head = Pos(x, y); continue;
                 case 'o': neck = Pos(x, y); continue;

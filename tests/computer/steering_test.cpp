@@ -197,6 +197,21 @@ TEST_F(SteerTest, PhasingWormPlansThroughInnerWallsButNotTheEdge) {
     }
 }
 
+TEST_F(SteerTest, EitherPlayersHeadInAWallIsSteeredAroundLikeAWall) {
+    // Worms 2 and 4 heading right at either player's phasing head lodged in a wall: both heads
+    // are walls to them, so they turn as at a wall (right, as both sides are alike).
+    for (int w : {2, 4})
+        for (std::string_view head : {".o@8.", ".o@9."}) {
+            SetUp();
+            Scene(w, DIR_RIGHT, {".....", ".....", head, ".....", "....."});
+            Toward(MapOfWorm(w), 60, 22);
+            Match.worm[w].computerControlled = true;
+            Match.worm[w].movesSinceBonus = Match.worm[w].bonusNoticeDelay = 0;
+            SteerWorm(w);
+            EXPECT_EQ(Match.worm[w].direction, DIR_DOWN) << "worm " << w << " at " << head;
+        }
+}
+
 TEST_F(SteerTest, ShieldHaltedWormFacesItsLastStepOrStaysWhenBoxedIn) {
     // Halted after moving up (its neck below the head), its direction left pointing right.
     struct Case {
