@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -131,12 +132,25 @@ struct FillWork {
     // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
     std::array<ColumnBits, ARENA_WIDTH + 2> free{};
+    // Bit y of near[x] is clear when no neighbour of (x, y) is free, so that most list entries,
+    // whose neighbours are all numbered once the fill has spread, are passed over at one test.
+    // Kept for columns 1 to 80. Numbering only takes cells away from free, so a near word that
+    // was not brought up to date still has every bit it should (and a few more, which OpenRays
+    // then sorts out): it is renewed for the fill's start and for the entry's own column and its
+    // neighbours after its rays, where the vertical rays took the most cells.
+    std::array<ColumnBits, ARENA_WIDTH + 2> near{};
 
     void SetUpFill(uint8_t mark) {
         mv = mark;
         flip = mv ? 0 : ~ColumnBits{0};
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
+        UpdateNear(1, ARENA_WIDTH);
     }
+    void UpdateNear(int from, int to) {
+        for (int x = std::max(from, 1); x <= std::min(to, ARENA_WIDTH); ++x)
+            near[x] = free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1);
+    }
+    bool HasFreeNeighbour(int x, int y) const { return (near[x] >> y) & 1; }
     ColumnBits Numberable(int x) const { return free[x]; }
 
     void Number(int x, int y) {
@@ -199,6 +213,7 @@ struct FillWork {
             ++work;
             if (work > FILL_BUDGET) break;
         }
+        UpdateNear(x - 1, x + 1);
         return work;
     }
 };
@@ -243,7 +258,7 @@ void Fill(int m, const BlockedColumns& blocked) {
         for (int i = f.resume; i <= end; ++i) {
             last = i;
             const int x = w.list[i].x, y = w.list[i].y;
-            const unsigned open = w.OpenRays(x, y);
+            const unsigned open = w.HasFreeNeighbour(x, y) ? w.OpenRays(x, y) : 0;
             work = open == 0 ? work + 1 : w.CastRays(x, y, open, work);
             if (work > FILL_BUDGET) {
                 stopped = true;
