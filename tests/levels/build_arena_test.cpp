@@ -4,6 +4,7 @@
 #include "levels/cipher.h"
 #include "levels/level_file.h"
 
+#include "arena_checks.h"
 #include "error_boxes.h"
 #include "harness.h"
 
@@ -11,22 +12,10 @@
 
 namespace {
 
-uint8_t G(std::string_view utf8) {
-    return static_cast<uint8_t>(Cp(utf8)[0]);
-}
-
 Arena Frame() {
     Arena grid;
     DrawDefaultFrame(grid);
     return grid;
-}
-
-std::string Difference(const Arena& got, const Arena& want) {
-    for (int y = 1; y <= 45; ++y)
-        for (int x = 1; x <= 80; ++x)
-            if (!(got[x][y] == want[x][y]))
-                return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-    return "";
 }
 
 // What the last BuildArena read from a level file: the arena with its entrances closed again.

@@ -3,15 +3,12 @@
 #include "levels/build_arena.h"
 #include "levels/level_file.h"
 
+#include "arena_checks.h"
 #include "harness.h"
 
 #include <string>
 
 namespace {
-
-uint8_t G(std::string_view utf8) {
-    return static_cast<uint8_t>(Cp(utf8)[0]);
-}
 
 Arena BuiltIn(std::string_view name) {
     Arena grid;

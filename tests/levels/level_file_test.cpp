@@ -2,31 +2,17 @@
 
 #include "console/console.h"
 
+#include "arena_checks.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-uint8_t G(std::string_view utf8) {
-    return static_cast<uint8_t>(Cp(utf8)[0]);
-}
-
 Arena Filled(uint8_t glyph, uint8_t attr) {
     Arena grid;
     for (auto& column : grid) column.fill(ArenaCell{glyph, attr});
     return grid;
-}
-
-// "" when the 80 by 45 cells agree, else the first cell that differs.
-std::string Difference(const Arena& got, const Arena& want) {
-    for (int y = 1; y <= 45; ++y)
-        for (int x = 1; x <= 80; ++x)
-            if (!(got[x][y] == want[x][y]))
-                return "(" + std::to_string(x) + "," + std::to_string(y) + ") holds " +
-                       std::to_string(got[x][y].glyph) + "/" + std::to_string(got[x][y].attr) +
-                       ", not " + std::to_string(want[x][y].glyph) + "/" +
-                       std::to_string(want[x][y].attr);
-    return "";
 }
 
 // The cells of row y from column x on, as the player reads them.
