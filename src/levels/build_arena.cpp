@@ -56,16 +56,9 @@ std::string FindLevelFile(std::string_view levelName) {
 bool ReadLevelFile(std::string_view path, Arena& grid) {
     struct stat st {};
     if (stat(std::string(path).c_str(), &st) == 0 && st.st_size > CIPHER_MAX_FILE) return false;
-    DecipherIntoTmp(false, path);
     std::string plain;
-    int code = ReadWholeFile(TMP_FILE, plain);
-    if (code != IO_OK) {
-        ReportFileError(code, TMP_FILE);
-        return false;
-    }
-    bool isLevel = DecodeLevelFileText(plain, grid);
-    EraseFile(TMP_FILE);
-    return isLevel;
+    if (ReadDeciphered(false, path, plain) != IO_OK) return false;
+    return DecodeLevelFileText(plain, grid);
 }
 
 void BuildArena(std::string_view levelName, int players) {

@@ -91,3 +91,14 @@ void DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
     }
     if (readCode != IO_OK) ReportFileError(readCode, source);
 }
+
+int ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain) {
+    DecipherIntoTmp(hiScoreKey, source);
+    int code = ReadWholeFile(TMP_FILE, plain);
+    if (code != IO_OK) {
+        ReportFileError(code, TMP_FILE);
+        return code;
+    }
+    EraseFile(TMP_FILE);
+    return IO_OK;
+}

@@ -49,3 +49,8 @@ void EncipherTmpInto(bool hiScoreKey, std::string_view target);
 // cannot be read, KS3.TMP is left empty and the error shown; when KS3.TMP cannot be written, that
 // is shown. A file larger than CIPHER_MAX_FILE counts as unreadable (a read error).
 void DecipherIntoTmp(bool hiScoreKey, std::string_view source);
+
+// The whole read: source deciphered through KS3.TMP into plain, and KS3.TMP erased. Returns
+// IO_OK, or the code of a KS3.TMP that could not be read (shown with the file-error box; KS3.TMP
+// then stays).
+int ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain);

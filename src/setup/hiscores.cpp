@@ -166,14 +166,9 @@ int LoadHiScores(HiScoreTable& table) {
     }
     // A scratch file left over from an abandoned operation must never pass for the table.
     EraseFile(TMP_FILE);
-    DecipherIntoTmp(true, HISCORE_FILE);
     std::string plain;
-    int code = ReadWholeFile(TMP_FILE, plain);
-    if (code != IO_OK) {
-        ReportFileError(code, TMP_FILE);
-        return code;
-    }
-    EraseFile(TMP_FILE);
+    int code = ReadDeciphered(true, HISCORE_FILE, plain);
+    if (code != IO_OK) return code;
     table = ParseHiScoreFileText(plain);
     return IO_OK;
 }
