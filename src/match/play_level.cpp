@@ -52,20 +52,20 @@ void Repeat(std::string_view piece, int times) {
 // ---------------------------------------------------------------------------------------------
 // The steps of a tick, in their order.
 
-// 1. The cell (80, 5) of the right border is wall whatever happened to it.
+// The cell (80, 5) of the right border is wall whatever happened to it.
 void KeepBorderCell() {
     if (Match.content[ARENA_WIDTH][5] == CONTENT_EMPTY)
         Match.content[ARENA_WIDTH][5] = CONTENT_WALL;
 }
 
-// 2. The computer player's route maps advance by a bounded amount of work, then the danger of the
+// The computer player's route maps advance by a bounded amount of work, then the danger of the
 // traps around the bonus is taken.
 void AdvanceComputerMaps() {
     AdvanceRouteMaps();
     Match.level.bonusDanger = MineDanger(Match.bonus.x, Match.bonus.y);
 }
 
-// 3. Every sixth tick of a two-player game the computer players choose their targets
+// Every sixth tick of a two-player game the computer players choose their targets
 // (ChooseTarget for each computer-driven player; a changed target restarts that player's map).
 void ChooseComputerTargets() {
     if (Match.level.aiPhase == 5) {
@@ -86,7 +86,7 @@ void ChooseComputerTargets() {
     }
 }
 
-// 4. Per player: the Laser fired last tick takes effect, the Laser recharges, the computer's
+// Per player: the Laser fired last tick takes effect, the Laser recharges, the computer's
 // weapon and device decisions, and an open wormhole's animation.
 void PlayerUpkeep() {
     for (int p = 1; p <= 2; ++p) {
@@ -110,7 +110,7 @@ void PlayerUpkeep() {
     }
 }
 
-// 5. Acceleration: 1 ms less every 40 ticks, down to 2 ms.
+// Acceleration: 1 ms less every 40 ticks, down to 2 ms.
 void Accelerate() {
     if (!Match.settings.acceleration) return;
     LevelState& level = Match.level;
@@ -120,18 +120,18 @@ void Accelerate() {
     }
 }
 
-// 6. The special bonuses are animated every tick.
+// The special bonuses are animated every tick.
 void AnimateSpecialBonus() {
     BonusState& b = Match.bonus;
     if (IsSpecialBonus(b.kind) && b.x != 0)
         b.animPhase = static_cast<uint8_t>(AnimateBonus(b.x, b.y, b.kind, b.animPhase));
 }
 
-// 7. Blasts and exploded traps of the last tick are erased, then the bonus and the worms drawn
+// Blasts and exploded traps of the last tick are erased, then the bonus and the worms drawn
 // again (ClearBlasts, RedrawWorms(false)).
 void ClearLastBlasts() {}
 
-// 9. Each present worm is steered when the computer drives it and moves.
+// Each present worm is steered when the computer drives it and moves.
 void MoveWorms() {
     for (int w = 1; w <= WORM_COUNT; ++w) {
         if (!Present(w)) continue;
@@ -160,11 +160,11 @@ void MoveWorms() {
     }
 }
 
-// 10. The Crosshairs' aiming marks of the players holding them whose selected kind is held
+// The Crosshairs' aiming marks of the players holding them whose selected kind is held
 // (DrawAimingMark).
 void DrawAimingMarks() {}
 
-// 11. The bonus eaten this tick is taken.
+// The bonus eaten this tick is taken.
 void TakeEatenBonus() {
     if (Match.bonus.taker != 0) TakeBonus(Match.bonus.taker);
 }
@@ -476,33 +476,33 @@ void WaitForStart() {
 }
 
 void PlayTick() {
-    KeepBorderCell();                                         // 1
-    AdvanceComputerMaps();                                    // 2
-    ChooseComputerTargets();                                  // 3
-    PlayerUpkeep();                                           // 4
-    Accelerate();                                             // 5
-    AnimateSpecialBonus();                                    // 6
-    ClearLastBlasts();                                        // 7
-    PollGameKeys(5);                                          // 8
-    MoveWorms();                                              // 9
-    DrawAimingMarks();                                        // 10
-    TakeEatenBonus();                                         // 11
-    if (Match.quitRequested || Match.level.levelOver) return; // 12
-    LaunchProjectiles();                                      // 13.1
-    AimLasers();                                              // 13.2
-    TickMessage();                                            // 13.3
-    TraceLasers();                                            // 13.4
-    DrawBoostedWaves();                                       // 13.5
-    RunSubSteps();                                            // 13.6
-    CountDownControlEffects();                                // 13.7
-    BuddywormLife();                                          // 13.8
-    CountDownBogAndWaves();                                   // 13.9
-    PollGameKeys(5);                                          // 13.10
-    ApplyFirstCommand(1);                                     // 13.11
+    KeepBorderCell();
+    AdvanceComputerMaps();
+    ChooseComputerTargets();
+    PlayerUpkeep();
+    Accelerate();
+    AnimateSpecialBonus();
+    ClearLastBlasts();
+    PollGameKeys(5);
+    MoveWorms();
+    DrawAimingMarks();
+    TakeEatenBonus();
+    if (Match.quitRequested || Match.level.levelOver) return;
+    LaunchProjectiles();
+    AimLasers();
+    TickMessage();
+    TraceLasers();
+    DrawBoostedWaves();
+    RunSubSteps();
+    CountDownControlEffects();
+    BuddywormLife();
+    CountDownBogAndWaves();
+    PollGameKeys(5);
+    ApplyFirstCommand(1);
     if (TwoPlayers()) ApplyFirstCommand(2);
-    WaitOutTick();  // 13.12
-    EraseLasers();  // 13.13
-    TestLevelEnd(); // 13.14
+    WaitOutTick();
+    EraseLasers();
+    TestLevelEnd();
 }
 
 void PlayLevel(std::string_view levelName) {
