@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/widgets.h"
+#include "manual/manual.h"
 #include "setup/controls.h"
 #include "setup/game_options.h"
 #include "setup/hiscores.h"
@@ -134,7 +135,7 @@ void RunSelectedItem() {
         break;
     case MENU_MANUAL:
         EnterSubScreen();
-        // The manual viewer: ShowManual().
+        ShowManual();
         LeaveSubScreen(false);
         break;
     default: break;

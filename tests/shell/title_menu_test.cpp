@@ -305,7 +305,7 @@ TEST_F(ShellTest, AfterASubScreenTheMenuComesBackAsItWas) {
         keys.push_back(' ');
         // Leave the screens that wait for keys at once; the options screen saves its file here.
         if (item == MENU_START_GAME || item == MENU_CUSTOMIZE_CONTROLS ||
-            item == MENU_VIEW_HI_SCORES)
+            item == MENU_VIEW_HI_SCORES || item == MENU_MANUAL)
             keys.push_back(UNSEEN | KEY_ESC);
         for (int i = 0; i < item; ++i) keys.push_back(UP);
         keys.push_back(' ');
