@@ -126,7 +126,7 @@ A LEVEL
 The level waits with "Press SPACE
 to start game...". Player 1's
 worm enters through the left wall
-at the top, player 2's through
+near the top, player 2's through
 the right wall near the bottom;
 each grows out of its gate to the
 starting length, and the gate
@@ -175,8 +175,8 @@ A level ends when a player's
 level points reach the level goal
 ("Level completed!"), or when a
 worm crashes into a wall, a worm
-or itself, or is shot down to no
-segments at all ("died").
+or itself, or loses its last
+segment to a weapon ("died").
 
 A two-player score match pays at
 the end of a level:
@@ -238,10 +238,10 @@ Player 2: Human/Computer
  and fights for it too.
 Difficulty: Easy/Medium/Hard
  (Medium) How well the computer
- plays. It applies to a hi-score
- attempt or to one human against
- one computer; two computer
- players always play Hard.
+ plays. It can be set for a hi-
+ score attempt or for one human
+ against one computer; two
+ computer players play Hard.
 )",
     R"(
 Game speed: 1 to 10 (5)
@@ -348,16 +348,16 @@ SHOTS
 Weapons fire the way your worm's
 head points and fly four cells a
 tick. One of your shots can fly
-at a time: until it lands, only a
-Tripper can be used. Weapons hit
-any worm, yours and your
-buddyworm's too, but not a worm
-still coming in through its gate.
+at a time: until it lands your
+other weapons wait, all but the
+Tripper. Weapons hit any worm,
+yours and your buddyworm's too,
+but a worm still coming in
+through its gate loses nothing.
 
-Each kind below shows its price
-in the shop and, after "x", how
-many of it a Random upgrade
-gives.
+Below, each kind shows its price
+and, after "x", what a Random
+upgrade gives of it.
 )",
     R"(
 THE UPGRADE SHOP
@@ -434,13 +434,18 @@ Blocker       {price:Blocker} points      x{award:Blocker}
 Tripper       {price:Tripper} points      x{award:Tripper}
  A mine laid under your tail; it
  shows (☼) once your tail moves
- on. A head that comes within two
- cells may set it off: next to it
- 1 in 2, diagonally or two cells
- away 1 in 3, a knight's move
- away 1 in 6. The blast costs
- every worm near it six segments,
- yours too; walls hold it back.
+ on. It goes off when a head runs
+ into it, and may when a head
+ comes onto a number: 1 in that
+ number.
+          · 6 3 6 ·
+          6 3 2 3 6
+          3 2 ☼ 2 3
+          6 3 2 3 6
+          · 6 3 6 ·
+ The blast costs every worm in
+ this area six segments, yours
+ too; walls hold it back.
 )",
     R"(
 Atomizer      {price:Atomizer} points      x{award:Atomizer}
