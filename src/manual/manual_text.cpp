@@ -29,9 +29,9 @@ share one keyboard.
 
 Each player steers a worm through
 a walled arena. Eat the bonus to
-score points and grow; run into a
-wall, a worm or your own body and
-your worm crashes.
+score points; run into a wall, a
+worm or your own body and your
+worm crashes.
 
 ╔══════════════════════════════╗
 ║                              ║
@@ -178,20 +178,20 @@ worm crashes into a wall, a worm
 or itself, or loses its last
 segment to a weapon ("died").
 
-A two-player score match pays at
-the end of a level:
+A two-player score match pays:
  reached the goal first    +25
  the other worm crashed    +50
  the other worm died       +75
 
-Press SPACE: the level's points
-join the match total and the
-results follow (ESC there ends
-the match). A hi-score attempt
-scores your total minus the
-computer's, divided by 3 on Easy
-and tripled on Hard when you are
-ahead.
+Press SPACE: the points join your
+match total and the results
+follow (ESC there ends the match).
+A hi-score attempt scores your
+total minus the computer's,
+divided by 3 on Easy and tripled
+on Hard when you are ahead. A
+place in the table of ten asks
+for your name.
 )",
 };
 
