@@ -390,8 +390,8 @@ kind (Crosshairs: none). A sale
 pays back half the price, rounded
 down. ESC asks "Really quit
 game?". The kind marked when you
-leave is selected in the next
-level.
+leave stays selected in the next
+level, if you hold any of it.
 
 A computer player shops by itself
 while you watch; press SPACE at
