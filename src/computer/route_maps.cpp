@@ -120,18 +120,17 @@ bool SeedCell(MapFill& f, int& x, int& y) {
 // What one call of a map's fill works with.
 struct FillWork {
     MapFill& f;
-    PathScratch& list;
+    Position* list; // the map's cell list, 1-based
     DistanceMap& map;
     ColumnBits* marks;       // the map's marks a column to a word, kept with the cells' own
     const ColumnBits* stops; // the cells no ray enters
-    ColumnBits flip;         // marks equal to the fill's mark become 1 when XORed with this
-    uint8_t mv;              // the fill's mark
-    bool tracksHead;         // a fill toward a worm or a random point: it watches for the head
-    int headX, headY;        // the owner's head
-    bool reached = false;
+    uint8_t mv = 2;          // the fill's mark; 2 matches no fill, so the first pass sets up
     // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
+    // The marks a column to a word follow from it: the cells numbered since the set-up are
+    // those that left free, and Flush writes their marks at the end of the call.
     std::array<ColumnBits, ARENA_WIDTH + 2> free{};
+    std::array<ColumnBits, ARENA_WIDTH + 2> freeAtSetUp{};
     // Bit y of near[x] is clear when no neighbour of (x, y) is free, so that most list entries,
     // whose neighbours are all numbered once the fill has spread, are passed over at one test.
     // Kept for columns 1 to 80. Numbering only takes cells away from free, so a near word that
@@ -141,22 +140,29 @@ struct FillWork {
     std::array<ColumnBits, ARENA_WIDTH + 2> near{};
 
     void SetUpFill(uint8_t mark) {
+        Flush();
         mv = mark;
-        flip = mv ? 0 : ~ColumnBits{0};
+        const ColumnBits flip = mv ? 0 : ~ColumnBits{0};
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
+        freeAtSetUp = free;
         UpdateNear(1, ARENA_WIDTH);
+    }
+    // The marks of the cells numbered since the set-up: they were free, so their marks differed
+    // from the fill's, and now they are the fill's.
+    void Flush() {
+        if (mv > 1) return;
+        for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
+            marks[x] ^= freeAtSetUp[x] & ~free[x];
+            freeAtSetUp[x] = free[x];
+        }
     }
     void UpdateNear(int from, int to) {
         for (int x = std::max(from, 1); x <= std::min(to, ARENA_WIDTH); ++x)
             near[x] = free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1);
     }
     bool HasFreeNeighbour(int x, int y) const { return (near[x] >> y) & 1; }
-    ColumnBits Numberable(int x) const { return free[x]; }
-
-    void Number(int x, int y) {
-        list[++f.count] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-        ++f.added;
-        map[x][y] = {static_cast<int16_t>(++f.serial), mv};
+    bool IsFree(int x, int y) const {
+        return x >= 0 && x <= ARENA_WIDTH + 1 && y >= 0 && y < 64 && ((free[x] >> y) & 1);
     }
 
     // Which rays from (x, y) (bits 0-3: up, left, down, right) have a first cell to number.
@@ -174,45 +180,58 @@ struct FillWork {
     // cell up to the first one that is already numbered, outside the interior or wall-like
     // (worm segments do not stop it); every step, the last included, is a unit of work. The
     // budget is tested after each ray: the rays left when it is spent wait for the next call.
-    // Returns the work done so far in the call.
+    // Returns the work done so far in the call. The list and the cells are written through
+    // locals: a byte store may alias anything, so the counters would otherwise be reloaded and
+    // stored again for every cell.
     [[gnu::noinline]] int CastRays(int x, int y, unsigned open, int work) {
+        Position* const cells = list;
+        const uint8_t mark = mv;
+        int count = f.count;
         for (int d = 0; d < 4; ++d) {
             if ((open >> d) & 1) {
                 if (d == 0 || d == 2) {
                     // Up or down: the run of numberable rows next to y, found at once.
-                    const ColumnBits here = Numberable(x);
+                    const ColumnBits here = free[x];
                     int first, last;
+                    auto& column = map[x];
+                    const uint8_t cx = static_cast<uint8_t>(x);
                     if (d == 0) {
                         first = 64 - __builtin_clzll(~here & (Bit(y) - 1)); // below the stop
                         last = y - 1;
-                        for (int cy = last; cy >= first; --cy) Number(x, cy);
+                        for (int cy = last; cy >= first; --cy) {
+                            cells[++count] = {cx, static_cast<uint8_t>(cy)};
+                            column[cy] = {static_cast<int16_t>(count), mark};
+                        }
                     } else {
                         first = y + 1;
                         last = __builtin_ctzll(~here & ~((Bit(y) << 1) - 1)) - 1;
-                        for (int cy = first; cy <= last; ++cy) Number(x, cy);
+                        for (int cy = first; cy <= last; ++cy) {
+                            cells[++count] = {cx, static_cast<uint8_t>(cy)};
+                            column[cy] = {static_cast<int16_t>(count), mark};
+                        }
                     }
-                    const ColumnBits run = (Bit(last) << 1) - Bit(first);
-                    marks[x] = mv ? marks[x] | run : marks[x] & ~run;
-                    free[x] &= ~run;
+                    free[x] = here & ~((Bit(last) << 1) - Bit(first));
                     work += last - first + 1;
-                    reached |= tracksHead && headX == x && headY >= first && headY <= last;
                 } else {
                     // Left or right: a column at a time.
                     const int dx = d == 1 ? -1 : 1;
+                    const ColumnBits bit = Bit(y);
+                    const uint8_t cy = static_cast<uint8_t>(y);
                     int cx = x + dx;
                     do {
-                        Number(cx, y);
-                        SetMark(marks, cx, y, mv);
-                        free[cx] &= ~Bit(y);
+                        cells[++count] = {static_cast<uint8_t>(cx), cy};
+                        map[cx][y] = {static_cast<int16_t>(count), mark};
+                        free[cx] &= ~bit;
                         ++work;
-                        reached |= tracksHead && headX == cx && headY == y;
                         cx += dx;
-                    } while ((Numberable(cx) >> y) & 1);
+                    } while (free[cx] & bit);
                 }
             }
             ++work;
             if (work > FILL_BUDGET) break;
         }
+        f.added = static_cast<uint16_t>(f.added + (count - f.count));
+        f.count = f.serial = static_cast<uint16_t>(count);
         UpdateNear(x - 1, x + 1);
         return work;
     }
@@ -228,15 +247,15 @@ void Fill(int m, const BlockedColumns& blocked) {
     // fill treats no cell as wall-like.
     const Worm& owner = Match.worm[m];
     const bool phasing = m <= 2 && owner.phased;
-    // A mark of 2 matches no fill, so the first pass sets the numberable cells up.
-    FillWork w{f, CellList(m), map,   marks,           phasing ? OUTSIDE.data() : blocked.data(),
-               0, 2,           false, owner.body[1].x, owner.body[1].y};
+    const int headX = owner.body[1].x, headY = owner.body[1].y;
+    FillWork w{f, CellList(m).data(), map, marks, phasing ? OUTSIDE.data() : blocked.data()};
 
     int work = 0;
     for (;;) {
         if (f.count == 0) {
             int x = 0, y = 0;
-            if (!SeedCell(f, x, y)) return;
+            if (!SeedCell(f, x, y)) break;
+            w.Flush();
             f.markValue ^= 1;
             map[x][y] = {1, f.markValue}; // also when the target lies in a wall
             SetMark(marks, x, y, f.markValue);
@@ -251,13 +270,16 @@ void Fill(int m, const BlockedColumns& blocked) {
         else if (f.resume > 1)
             --f.resume;
         if (f.markValue != w.mv) w.SetUpFill(f.markValue); // a new fill, or the call's first
-        w.tracksHead = f.target != TARGET_BONUS;
-        w.reached = false;
+        // A fill toward a worm or a random point watches for the owner's head: numbered in this
+        // pass, it was free at the pass's start and is no more at its end.
+        const bool tracksHead = f.target != TARGET_BONUS;
+        const bool headWasFree = tracksHead && w.IsFree(headX, headY);
         bool stopped = false;
         int last = f.resume;
+        const Position* const list = w.list;
         for (int i = f.resume; i <= end; ++i) {
             last = i;
-            const int x = w.list[i].x, y = w.list[i].y;
+            const int x = list[i].x, y = list[i].y;
             const unsigned open = w.HasFreeNeighbour(x, y) ? w.OpenRays(x, y) : 0;
             work = open == 0 ? work + 1 : w.CastRays(x, y, open, work);
             if (work > FILL_BUDGET) {
@@ -277,9 +299,10 @@ void Fill(int m, const BlockedColumns& blocked) {
         }
         // A fill toward a worm or a random point starts over once it numbers the owner's head,
         // so it follows the moving target.
-        if (w.reached) f.count = 0;
-        if (stopped) return;
+        if (headWasFree && !w.IsFree(headX, headY)) f.count = 0;
+        if (stopped) break;
     }
+    w.Flush();
 }
 
 } // namespace
