@@ -1,0 +1,7 @@
+#include "arsenal/projectiles.h"
+
+void DrawProjectile(int) {}
+void LaunchProjectile(int) {}
+void AdvanceProjectile(int, int) {}
+void TraceLaser(int) {}
+void EraseLaser(int) {}

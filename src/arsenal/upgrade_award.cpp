@@ -1,0 +1,4 @@
+#include "arsenal/upgrade_award.h"
+
+void AwardRandomUpgrade(int) {}
+void AddAward(int, int) {}
