@@ -1,5 +1,6 @@
 #include "arsenal/selection.h"
 
+#include "arsenal/item_display.h"
 #include "match/match_state.h"
 
 namespace {
@@ -20,7 +21,7 @@ bool Step(int p, int delta) {
         if (!Selectable(a, kind)) continue;
         if (kind == a.selected) return false;
         a.selected = static_cast<uint8_t>(kind);
-        // The item display of player p is drawn again here (the arsenal's DrawItemDisplay).
+        DrawItemDisplay(p);
         return true;
     }
     return false;

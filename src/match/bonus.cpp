@@ -1,5 +1,6 @@
 #include "match/bonus.h"
 
+#include "arsenal/upgrade_award.h"
 #include "console/console.h"
 #include "console/widgets.h"
 #include "match/match_state.h"
@@ -214,11 +215,7 @@ void TakeBonus(int w) {
         worm.length = static_cast<uint8_t>(grown);
         break;
     }
-    case BONUS_RANDOM_UPGRADE:
-        // ARSENAL: the random upgrade award (AwardRandomUpgrade(w)) is called here once the
-        // arsenal lands: it rolls a kind in the label field and, unless a quit is confirmed
-        // during the roll, adds that kind's items to this side.
-        break;
+    case BONUS_RANDOM_UPGRADE: AwardRandomUpgrade(w); break;
     default: AddLevelPoints(side, levelNo, POINTS_NORMAL_BONUS); break;
     }
     PlaceBonus();

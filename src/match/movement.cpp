@@ -2,6 +2,7 @@
 
 #include "arsenal/selection.h"
 #include "arsenal/traps.h"
+#include "arsenal/use_item.h"
 #include "computer/route_maps.h"
 #include "computer/steering.h"
 #include "console/console.h"
@@ -222,7 +223,7 @@ void ApplyCommand(int p) {
             worm.turnAllowed = true;
         }
     } else if (command == CMD_USE) {
-        // Using the selected item: the arsenal's UseItem(p) goes here.
+        UseItem(p);
     } else if (command == CMD_NEXT_ITEM) {
         SelectNextItem(p);
     } else if (command == CMD_PREV_ITEM) {

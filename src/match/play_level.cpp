@@ -3,6 +3,8 @@
 #include "arsenal/blast.h"
 #include "arsenal/crosshairs.h"
 #include "arsenal/devices.h"
+#include "arsenal/item_display.h"
+#include "arsenal/projectiles.h"
 #include "arsenal/selection.h"
 #include "computer/route_maps.h"
 #include "computer/steering.h"
@@ -101,8 +103,8 @@ void PlayerUpkeep() {
         }
         if (worm.laserRecharge > 0) {
             --worm.laserRecharge;
-            // While the Laser is selected its item display is drawn again in the colour of the
-            // recharge (DrawItemDisplay).
+            // The Laser's name and icons take the colour of its recharge.
+            if (Match.arsenal[p].selected == KIND_LASER) DrawItemDisplay(p);
         }
         if (TwoPlayers() && worm.computerControlled) {
             // The computer's weapon and device block for player p goes here.
@@ -184,13 +186,7 @@ void LaunchProjectiles() {
     for (int p = 1; p <= 2; ++p) {
         Worm& worm = Match.worm[p];
         if (worm.useCooldown > 0) --worm.useCooldown;
-        Projectile& shot = Match.level.projectile[p];
-        if (shot.launchRequested) {
-            shot.launchRequested = false;
-            shot.active = true;
-            shot.x = worm.body[1].x;
-            shot.y = worm.body[1].y;
-        }
+        LaunchProjectile(p);
     }
 }
 
@@ -205,7 +201,9 @@ void AimLasers() {
 }
 
 // 13.4 The Laser beams are traced, player 1's first (TraceLaser).
-void TraceLasers() {}
+void TraceLasers() {
+    for (int p = 1; p <= 2; ++p) TraceLaser(p);
+}
 
 // A boosted player's extra move in sub-step 3.
 void BoostMove(int p) {
@@ -232,7 +230,7 @@ void RunSubSteps() {
             if (!Present(p)) continue;
             Worm& worm = Match.worm[p];
             if (worm.boostOn && s == 3 && !worm.haltedByShield) BoostMove(p);
-            // Player p's projectile flies one cell here (AdvanceProjectile(p, s)).
+            AdvanceProjectile(p, s);
         }
         if (s >= 1) {
             int quarter = level.currentDelay / 4;
@@ -302,7 +300,9 @@ void WaitOutTick() {
 }
 
 // 13.13 The Laser beams are erased, player 1's first (EraseLaser).
-void EraseLasers() {}
+void EraseLasers() {
+    for (int p = 1; p <= 2; ++p) EraseLaser(p);
+}
 
 // 13.14 A player who reached the level goal ends the level.
 void TestLevelEnd() {
@@ -462,8 +462,8 @@ void SetUpLevel(std::string_view levelName) {
     BuildArena(levelName, players);
 
     DrawHudFrame(players);
-    // The item display of player 1 and, with two players, of player 2 goes here
-    // (DrawItemDisplay).
+    DrawItemDisplay(1);
+    if (players == 2) DrawItemDisplay(2);
     Match.bonus.x = 0;
     Match.bonus.y = 0;
 }
