@@ -5,7 +5,6 @@
 #include "arsenal/selection.h"
 #include "match/match_state.h"
 
-
 TEST(ItemSelectionTest, NextAndPreviousStepOverTheKindsHeldSkippingTheShield) {
     ResetMatchState();
     Arsenal& a = Match.arsenal[1];
