@@ -1,3 +1,4 @@
+#include "../match/play_fixture.h"
 #include "arsenal/crosshairs.h"
 #include "arsenal/devices.h"
 #include "arsenal/traps.h"
@@ -5,7 +6,6 @@
 #include "match/bonus.h"
 #include "match/movement.h"
 #include "match/play_level.h"
-#include "play_fixture.h"
 
 #include <vector>
 
