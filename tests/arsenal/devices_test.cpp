@@ -447,3 +447,41 @@ TEST_F(DeviceTest, TheTickDrawsTheMarkWhileAWeaponIsHeldAndTakesItAwayAfterTheLa
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceTest, ALevelStartClearsEveryTimedStateTrapAndWormhole) {
+    PlaceStraightWorm(1, {20, 20}, DIR_RIGHT, 4);
+    Hold(1, KIND_WORMHOLE);
+    UseItem(1);
+    ASSERT_TRUE(W(1).wormholeOn);
+    ASSERT_TRUE(PlaceTrapAt(40, 30));
+    ExplodeTrap(40, 30);
+    Worm& w = W(1);
+    w.autopilotTimer = 120;
+    w.computerControlled = true;
+    w.boostOn = true;
+    w.boostMoves = 12;
+    w.frozen = w.phased = w.immune = w.cloaked = true;
+    w.thawCounter = 7;
+    w.effectTimer = 90;
+    w.pendingEffect = EFFECT_IMMUNE;
+    w.aimMark = Position{30, 30};
+    SetUpLevel("Level 1 ");
+    const Worm& fresh = W(1);
+    EXPECT_EQ(fresh.autopilotTimer, 0);
+    EXPECT_FALSE(fresh.computerControlled);
+    EXPECT_FALSE(fresh.boostOn || fresh.frozen || fresh.phased || fresh.immune || fresh.cloaked);
+    EXPECT_FALSE(fresh.wormholeOn);
+    EXPECT_EQ(fresh.wormholeSteps, 0);
+    EXPECT_EQ(fresh.boostMoves, 0);
+    EXPECT_EQ(fresh.thawCounter, 0);
+    EXPECT_EQ(fresh.effectTimer, 0);
+    EXPECT_EQ(fresh.pendingEffect, EFFECT_NONE);
+    EXPECT_EQ(fresh.aimMark, PARKED);
+    EXPECT_EQ(TrapIndexAt(40, 30), 0);
+    EXPECT_EQ(Match.level.pendingExplosions.count, 0);
+    EXPECT_EQ(ContentAt(40, 30), CONTENT_EMPTY);
+}
+
+} // namespace
