@@ -1,5 +1,7 @@
 // The cost of one tick of a two-player level in steady play, on the memory platform (where the
-// tick's waits cost nothing), and the screen cells it writes.
+// tick's waits cost nothing), the screen cells it writes and the heap allocations it makes; once
+// in plain play, and once with both players' projectiles in flight and a Laser traced every tick.
+#include "arsenal/use_item.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
 #include "match/bonus.h"
@@ -8,7 +10,31 @@
 #include "match/play_level.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <limits>
+#include <new>
+
+// Heap allocations are counted while a tick runs: a level allocates nothing.
+namespace {
+bool CountingAllocations = false;
+uint64_t Allocations = 0;
+} // namespace
+
+// g++ takes the malloc inside a replaced operator new for a mismatch with the free below.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    if (CountingAllocations) ++Allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -89,21 +115,56 @@ void SetUpSteadyLevel() {
     }
 }
 
-void BM_TwoPlayerTick(benchmark::State& state) {
+// Each player fires a Stinger whenever his last one has stopped, and player 1's Laser is traced
+// in every tick. Both worms are immune, so the hits cost them nothing and the play stays steady.
+void KeepFiring() {
+    for (int p = 1; p <= 2; ++p) {
+        const Projectile& shot = Match.level.projectile[p];
+        if (shot.active || shot.launchRequested) continue;
+        Match.arsenal[p].count[KIND_STINGER] = ITEM_CAP;
+        Match.arsenal[p].selected = KIND_STINGER;
+        UseItem(p);
+    }
+    LaserBeam& laser = Match.level.laser[1];
+    laser.requested = true;
+    laser.direction = Match.worm[1].direction;
+}
+
+void RunTicks(benchmark::State& state, bool fighting) {
     SetUpSteadyLevel();
-    uint64_t writes = 0;
+    if (fighting)
+        for (int p = 1; p <= 2; ++p) Match.worm[p].immune = true;
+    uint64_t writes = 0, flying = 0;
+    Allocations = 0;
     for (auto _ : state) {
         Steer(1);
         Steer(2);
+        if (fighting) KeepFiring();
         uint64_t before = Console.cellWrites;
+        CountingAllocations = true;
         PlayTick();
+        CountingAllocations = false;
         writes += Console.cellWrites - before;
+        flying += Match.level.projectile[1].active + Match.level.projectile[2].active;
         if (Match.level.levelOver) state.SkipWithError("a worm crashed");
     }
-    state.counters["cellsPerTick"] =
-        benchmark::Counter(static_cast<double>(writes), benchmark::Counter::kAvgIterations);
+    const auto perTick = [](uint64_t n) {
+        return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["cellsPerTick"] = perTick(writes);
+    state.counters["allocsPerTick"] = perTick(Allocations);
+    if (fighting) state.counters["inFlightPerTick"] = perTick(flying);
+}
+
+void BM_TwoPlayerTick(benchmark::State& state) {
+    RunTicks(state, false);
 }
 BENCHMARK(BM_TwoPlayerTick)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_TwoPlayerFightingTick(benchmark::State& state) {
+    RunTicks(state, true);
+}
+BENCHMARK(BM_TwoPlayerFightingTick)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace
 

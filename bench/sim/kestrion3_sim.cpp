@@ -6,11 +6,16 @@
 //
 // The same options and seed give the same level lines; us_per_tick is the mean processor time
 // of one tick, measured around the levels' play.
+#include "arsenal/kinds.h"
+#include "arsenal/selection.h"
+#include "arsenal/use_item.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
 #include "match/match_state.h"
 #include "match/play_level.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +36,13 @@ struct SimOptions {
     long count = -1; // -1: each named level once
     uint32_t seed = 1;
     long maxTicks = 20000;
+    // The arsenal both players start each level with; empty: none.
+    std::array<uint8_t, ARSENAL_KINDS + 1> items{};
+    long fireEvery = 0; // 0: the players use no items of their own accord
 };
+
+// The simulator's players use an item every fireEvery ticks.
+long FireEvery = 0;
 
 constexpr std::string_view USAGE =
     "usage: kestrion3-sim [options]\n"
@@ -45,6 +56,11 @@ constexpr std::string_view USAGE =
     "  --count N          levels to play (default: each named level once)\n"
     "  --seed N           seed of the random generator (default 1)\n"
     "  --max-ticks N      a level ends after this many ticks (default 20000)\n"
+    "  --items full|LIST  both players start every level with these items: full is every\n"
+    "                     kind at 30 (Crosshairs 1), LIST is KIND:COUNT,... with kinds\n"
+    "                     1-20 (for example 1:5,2:3,6:2); counts above the cap are capped\n"
+    "  --fire N           every N ticks each player uses the selected item and steps the\n"
+    "                     selection on (default: never)\n"
     "  --help             this text\n";
 
 // A whole decimal number within [low, high].
@@ -73,6 +89,34 @@ std::vector<std::string> SplitLevelNames(std::string_view list) {
         start = comma + 1;
     }
     return names;
+}
+
+// "full", or KIND:COUNT pairs separated by commas.
+bool ParseItems(std::string_view list, std::array<uint8_t, ARSENAL_KINDS + 1>& items) {
+    items.fill(0);
+    if (list == "full") {
+        for (int k = 1; k <= ARSENAL_KINDS; ++k)
+            items[static_cast<size_t>(k)] = static_cast<uint8_t>(KindCap(k));
+        return true;
+    }
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string_view::npos) comma = list.size();
+        const std::string pair(list.substr(start, comma - start));
+        const size_t colon = pair.find(':');
+        if (colon == std::string::npos) return false;
+        const std::string kindText = pair.substr(0, colon);
+        const std::string countText = pair.substr(colon + 1);
+        long kind = 0, count = 0;
+        if (!ParseNumber(kindText.c_str(), 1, ARSENAL_KINDS, kind) ||
+            !ParseNumber(countText.c_str(), 0, 255, count))
+            return false;
+        items[static_cast<size_t>(kind)] =
+            static_cast<uint8_t>(std::min<long>(count, KindCap(static_cast<int>(kind))));
+        start = comma + 1;
+    }
+    return true;
 }
 
 // Returns 0 to go on, else the exit code (after --help or an error).
@@ -107,6 +151,11 @@ int ParseOptions(int argc, char** argv, SimOptions& o) {
         } else if (arg == "--seed") {
             ok = ok && ParseNumber(value, 0, std::numeric_limits<uint32_t>::max(), n);
             o.seed = static_cast<uint32_t>(n);
+        } else if (arg == "--items") {
+            ok = ok && ParseItems(value, o.items);
+        } else if (arg == "--fire") {
+            ok = ok && ParseNumber(value, 1, 1000000, n);
+            o.fireEvery = n;
         } else if (arg == "--max-ticks") {
             ok = ok && ParseNumber(value, 1, std::numeric_limits<int32_t>::max(), n);
             o.maxTicks = n;
@@ -131,6 +180,16 @@ double CpuMicroseconds() {
     return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
+// Every FireEvery ticks each player in the level uses the selected item (as the use key would)
+// and steps the selection on, so that every kind held is used in turn.
+void FireItems() {
+    if (Match.level.ticksPlayed % static_cast<uint32_t>(FireEvery) != 0) return;
+    for (int p = 1; p <= Match.settings.players; ++p) {
+        UseItem(p);
+        SelectNextItem(p);
+    }
+}
+
 // A fresh one-level match of computer players, as the match driver starts one.
 void StartLevelMatch(const SimOptions& o, const std::string& level) {
     ResetMatchState();
@@ -152,6 +211,9 @@ void StartLevelMatch(const SimOptions& o, const std::string& level) {
     Match.worm[2].computerControlled = o.players == 2;
     Match.levelNo = 1;
     Match.tickCap = static_cast<uint32_t>(o.maxTicks);
+    for (int p = 1; p <= 2; ++p) Match.arsenal[static_cast<size_t>(p)].count = o.items;
+    FireEvery = o.fireEvery;
+    if (FireEvery > 0) Match.afterTick = FireItems;
 }
 
 const char* OutName(WormStatus status) {

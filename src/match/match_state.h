@@ -454,6 +454,8 @@ struct MatchState {
     bool quitRequested = false;
     // For the headless simulator: a level ends like a quit after this many ticks (0: no cap).
     uint32_t tickCap = 0;
+    // For the headless simulator: called after every tick of a level (none when null).
+    void (*afterTick)() = nullptr;
 
     // Level-scoped: reset at level start (the bonus keeps lastPlayerBonus, and a computer
     // player's worm stays computerControlled).

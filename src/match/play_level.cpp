@@ -524,6 +524,7 @@ void PlayLevel(std::string_view levelName) {
     while (!Match.quitRequested && !Match.level.levelOver) {
         PlayTick();
         ++Match.level.ticksPlayed;
+        if (Match.afterTick != nullptr) Match.afterTick();
         if (Match.tickCap != 0 && Match.level.ticksPlayed >= Match.tickCap)
             Match.quitRequested = true;
     }
