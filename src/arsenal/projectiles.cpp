@@ -8,6 +8,8 @@
 #include "match/match_state.h"
 #include "match/message_line.h"
 
+#include <array>
+
 namespace {
 
 constexpr uint8_t GLYPH_SQUARE = 254;

@@ -10,13 +10,15 @@
 #include "console/widgets.h"
 #include "match/match_state.h"
 
+#include <array>
+
 namespace {
 
 constexpr uint8_t LASER_RECHARGE_TICKS = 6;
 constexpr uint8_t USE_BLOCK_TICKS = 20;
 constexpr int FOOD_MAX_LENGTH = 99;
 // Each player's own gate, where a trap would shut his worm's way in.
-constexpr Position GATE_CELL[3] = {{0, 0}, {1, 5}, {ARENA_WIDTH, 41}};
+constexpr std::array<Position, 3> GATE_CELL = {{{0, 0}, {1, 5}, {ARENA_WIDTH, 41}}};
 
 // A shot still waiting for its launch counts as in flight: one projectile per player.
 bool ProjectileInFlight(int p) {
@@ -40,7 +42,7 @@ bool TripperMayBePlaced(int p) {
     if (!OnGrid(tail.x, tail.y)) return false;
     const CellContent c = Match.content[tail.x][tail.y];
     if (c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2) return false;
-    return tail != GATE_CELL[p];
+    return tail != GATE_CELL[static_cast<size_t>(p)];
 }
 
 bool EatFood(int p) {
