@@ -1,6 +1,7 @@
 // The cost of one tick of a two-player level in steady play, on the memory platform (where the
 // tick's waits cost nothing), the screen cells it writes and the heap allocations it makes; once
 // in plain play, and once with both players' projectiles in flight and a Laser traced every tick.
+#include "arsenal/traps.h"
 #include "arsenal/use_item.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
@@ -165,6 +166,82 @@ void BM_TwoPlayerFightingTick(benchmark::State& state) {
     RunTicks(state, true);
 }
 BENCHMARK(BM_TwoPlayerFightingTick)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The arsenal's objects on the arena: player 1's wormhole open, 100 traps lying about, and one
+// of them going off in every tick, so that every tick also clears the last tick's blast. All of
+// it lies away from the loops, which the play keeps to.
+struct DeviceScene {
+    Position blast;   // where a trap goes off in every tick
+    Position ends[2]; // the wormhole's ends
+};
+
+// The free cells of the arena below the loops, in reading order.
+Position NextFreeBelowLoops(int& from) {
+    for (; from < ARENA_CELLS; ++from) {
+        const int x = 2 + from % (ARENA_WIDTH - 2), y = 33 + from / (ARENA_WIDTH - 2);
+        if (y > ARENA_HEIGHT - 1) break;
+        if (Match.content[x][y] == CONTENT_EMPTY) {
+            ++from;
+            return Position{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+        }
+    }
+    return PARKED;
+}
+
+DeviceScene SetUpDeviceScene() {
+    DeviceScene scene{};
+    int from = 0;
+    for (Position& end : scene.ends) end = NextFreeBelowLoops(from);
+    Worm& worm = Match.worm[1];
+    worm.wormholeOn = true;
+    worm.wormholeA = scene.ends[0];
+    worm.wormholeB = scene.ends[1];
+    for (const Position& end : scene.ends) Match.content[end.x][end.y] = CONTENT_WALL;
+    for (int i = 1; i < TRAP_COUNT; ++i) {
+        const Position cell = NextFreeBelowLoops(from);
+        if (cell != PARKED) PlaceTrapAt(cell.x, cell.y);
+    }
+    // Column 41 lies between the loops: a blast there reaches neither.
+    scene.blast = PARKED;
+    for (int y = 12; y <= 28 && scene.blast == PARKED; ++y)
+        if (Match.content[41][y] == CONTENT_EMPTY)
+            scene.blast = Position{41, static_cast<uint8_t>(y)};
+    return scene;
+}
+
+void BM_TwoPlayerDevicesTick(benchmark::State& state) {
+    SetUpSteadyLevel();
+    const DeviceScene scene = SetUpDeviceScene();
+    if (scene.blast == PARKED) {
+        state.SkipWithError("no cell for the blast");
+        return;
+    }
+    uint64_t writes = 0, cleared = 0;
+    Allocations = 0;
+    for (auto _ : state) {
+        Steer(1);
+        Steer(2);
+        // The wormhole stays open: the worm never finishes coming through it.
+        Match.worm[1].wormholeSteps = 2;
+        uint64_t before = Console.cellWrites;
+        CountingAllocations = true;
+        // A trap goes off, as in the last tick, and the tick clears its blast.
+        PlaceTrapAt(scene.blast.x, scene.blast.y);
+        ExplodeTrap(scene.blast.x, scene.blast.y);
+        cleared += Match.level.pendingExplosions.count;
+        PlayTick();
+        CountingAllocations = false;
+        writes += Console.cellWrites - before;
+        if (Match.level.levelOver) state.SkipWithError("a worm crashed");
+    }
+    const auto perTick = [](uint64_t n) {
+        return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["cellsPerTick"] = perTick(writes);
+    state.counters["allocsPerTick"] = perTick(Allocations);
+    state.counters["blastsClearedPerTick"] = perTick(cleared);
+}
+BENCHMARK(BM_TwoPlayerDevicesTick)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "match/movement.h"
 
 #include "arsenal/selection.h"
+#include "arsenal/traps.h"
 #include "arsenal/use_item.h"
 #include "computer/route_maps.h"
 #include "computer/steering.h"
@@ -246,6 +247,8 @@ void MoveWorm(int w) {
                 DrawArenaCell(end.x, end.y);
                 Match.content[end.x][end.y] =
                     Match.arena[end.x][end.y].glyph == ' ' ? CONTENT_EMPTY : CONTENT_WALL;
+                // A trap the portal covered lies there again.
+                RestoreTrapAt(end.x, end.y);
             }
             worm.wormholeOn = false;
         }
@@ -298,19 +301,21 @@ void MoveWorm(int w) {
         if (worm.length >= 2) worm.body[2] = h;
         worm.body[1] = n;
 
-        if (at == CONTENT_TRAP) {
-            // A trap under the new head goes off here (the arsenal's ExplodeTrap).
-        }
+        // A trap under the new head goes off before the head takes the cell; its blast may
+        // leave the worm without segments, and a worm that died there takes no cell.
+        if (at == CONTENT_TRAP) ExplodeTrap(n.x, n.y);
+        const bool stillThere = player ? worm.status == WORM_ALIVE : worm.active;
 
         int colour = WormColour(w, false);
         bool blank = worm.cloaked;
-        if (!player || !IsFarEnd(w, n)) PutGlyph(n.x, n.y, blank ? ' ' : GLYPH_WORM_HEAD, colour);
-        if (worm.length > 1 && (!player || !IsFarEnd(w, worm.body[2])))
+        if (stillThere && (!player || !IsFarEnd(w, n)))
+            PutGlyph(n.x, n.y, blank ? ' ' : GLYPH_WORM_HEAD, colour);
+        if (stillThere && worm.length > 1 && (!player || !IsFarEnd(w, worm.body[2])))
             PutGlyph(worm.body[2].x, worm.body[2].y, blank ? ' ' : GLYPH_WORM_BODY, colour);
 
         if (at == CONTENT_BONUS) Match.bonus.taker = static_cast<uint8_t>(w);
 
-        if (OnGrid(n.x, n.y)) {
+        if (stillThere && OnGrid(n.x, n.y)) {
             CellContent entered = static_cast<CellContent>(w);
             if (Match.content[n.x][n.y] == CONTENT_WALL)
                 entered = w == 1 ? CONTENT_PHASED_1 : CONTENT_PHASED_2;
@@ -325,7 +330,8 @@ void MoveWorm(int w) {
         }
     }
 
-    // Traps near the head may go off now (the arsenal's CheckTrapsNear).
+    // Traps near the head may go off now.
+    CheckTrapsNear(worm.body[1].x, worm.body[1].y);
 }
 
 void RemoveBuddyworm(int w) {

@@ -1,6 +1,8 @@
 #include "match/play_level.h"
 
 #include "arsenal/blast.h"
+#include "arsenal/crosshairs.h"
+#include "arsenal/devices.h"
 #include "arsenal/item_display.h"
 #include "arsenal/projectiles.h"
 #include "arsenal/selection.h"
@@ -107,9 +109,7 @@ void PlayerUpkeep() {
         if (TwoPlayers() && worm.computerControlled) {
             // The computer's weapon and device block for player p goes here.
         }
-        if (worm.wormholeOn) {
-            // The wormhole's next animation frame (AnimateWormhole) goes here.
-        }
+        if (worm.wormholeOn) AnimateWormhole(p);
     }
 }
 
@@ -153,9 +153,7 @@ void MoveWorms() {
             if (player) {
                 worm.turnAllowed = true;
                 ApplyFirstCommand(w);
-                if (Match.arsenal[w].count[KIND_CROSSHAIRS] == 1) {
-                    // The Crosshairs' aiming mark is drawn here (DrawAimingMark).
-                }
+                if (Match.arsenal[w].count[KIND_CROSSHAIRS] == 1) DrawAimingMark(w);
             }
         } else if (!worm.bogged || worm.bogTimer % 2 == 0) {
             // A bogged worm moves at half speed: on the ticks its bog timer is even.
@@ -165,9 +163,18 @@ void MoveWorms() {
     }
 }
 
-// The Crosshairs' aiming marks of the players holding them whose selected kind is held
-// (DrawAimingMark).
-void DrawAimingMarks() {}
+// The Crosshairs' aiming marks of the players holding them whose selected kind is held. A player
+// left with nothing to aim has his last mark taken away.
+void DrawAimingMarks() {
+    for (int p = 1; p <= 2; ++p) {
+        if (!Present(p)) continue;
+        const Arsenal& a = Match.arsenal[p];
+        if (a.count[KIND_CROSSHAIRS] == 1 && a.count[a.selected] > 0)
+            DrawAimingMark(p);
+        else
+            EraseAimingMark(p);
+    }
+}
 
 // The bonus eaten this tick is taken.
 void TakeEatenBonus() {
@@ -240,8 +247,7 @@ void CountDownControlEffects() {
         Worm& worm = Match.worm[p];
         if (worm.autopilotTimer > 0) {
             --worm.autopilotTimer;
-            // The count-down in the message line before the Autopilot disengages goes here
-            // (AutopilotCountdown).
+            if (worm.autopilotTimer < 91) AutopilotCountdown(p);
             if (worm.autopilotTimer == 0) {
                 worm.computerControlled = false;
                 SetMessage("Autopilot disengaged", PlayerColour(p));

@@ -215,6 +215,7 @@ TEST_F(ShotTest, AnAtomizerBlastsOnTheCellBeforeAWallAndTheBlastIsErasedNextTick
         EXPECT_EQ(At(c.x, c.y), c.glyph) << c.x << "," << c.y;
         EXPECT_EQ(Fg(c.x, c.y), c.colour) << c.x << "," << c.y;
     }
+    PushRandom({0}); // the trap on the head's diagonal does not go off
     PlayTick();
     EXPECT_FALSE(Match.level.blast[1].active);
     EXPECT_EQ(Text(23, 19, 5), "     ");
