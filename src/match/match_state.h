@@ -276,6 +276,8 @@ struct BonusState {
 constexpr uint8_t MESSAGE_TICKS = 60;
 
 // The status-panel message and the ticks left to show it.
+// The message line is 42 cells wide: no text is longer than this.
+constexpr size_t MESSAGE_TEXT_CAPACITY = 48;
 struct MessageLine {
     std::string text = " ";
     uint8_t colour = 0;

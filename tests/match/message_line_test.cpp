@@ -48,3 +48,16 @@ TEST_F(MessageLineTest, ShowMessageLineDrawsTheWholeMessageAtOnce) {
     EXPECT_EQ(Fg(31, 46), 10);
     EXPECT_EQ(Text(50, 46, 4), " ]  ");
 }
+
+// The level's messages are written into room kept at the level start: the longest of them
+// ("Autopilot disengaged", "Controls normalized") moves no text to new memory during play.
+TEST_F(MessageLineTest, MessagesOfALevelNeedNoNewMemory) {
+    ResetLevelState();
+    const char* room = Match.level.message.text.data();
+    for (std::string_view text : {"Autopilot disengaged", "Controls normalized", "Controls reversed",
+                                  "Buddyworm crashed", "Shield used"}) {
+        SetMessage(text, 11);
+        EXPECT_EQ(Match.level.message.text.data(), room) << text;
+        EXPECT_EQ(Match.level.message.text, text);
+    }
+}
