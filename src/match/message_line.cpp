@@ -39,7 +39,7 @@ void DrawFull(int colour, std::string_view text, bool showText, bool trailingPad
 
 void SetMessage(std::string_view text, int colour) {
     MessageLine& m = Match.level.message;
-    m.text = std::string(text);
+    m.text.assign(text); // into the room kept at the level start
     m.colour = static_cast<uint8_t>(colour);
     m.ticks = MESSAGE_TICKS;
 }
