@@ -100,7 +100,7 @@ int LegendColour(int kind, int p) {
 void DrawKindName(int kind, int colour) {
     std::string text(ARSENAL_TABLE[kind].name);
     text.resize(NAME_WIDTH, ' ');
-    const std::string price = std::to_string(ARSENAL_PRICE[kind]);
+    const std::string price = std::to_string(Match.prices[kind]);
     text += std::string(3 - std::min<size_t>(3, price.size()), ' ') + price;
     Put(LeftColumn(kind) ? LEFT_NAME_COLUMN : RIGHT_NAME_COLUMN, ShopRow(kind), colour, text);
 }

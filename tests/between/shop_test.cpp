@@ -157,7 +157,7 @@ TEST_F(ShopTest, ScreenOfAHumanPlayerOne) {
     ExpectText(60, 40, "+", 10);
     ExpectText(60, 31, "|", 9);
     // The 16th Stinger on the row below; devices fill from column 56 leftwards.
-    ExpectText(25, 13, std::string(15 * 3, ' ').replace(0, 45, "■■■■■■■■■■■■■■■"), 11);
+    ExpectText(25, 13, "■■■■■■■■■■■■■■■", 11);
     ExpectText(25, 14, "■ ", 11);
     EXPECT_EQ(Text(40, 13, 1), " ");
     ExpectText(42, 13, "|||||||||||||||", 12);
