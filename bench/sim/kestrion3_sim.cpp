@@ -5,7 +5,8 @@
 //   summary: levels=N goal=N crashed=N capped=N us_per_tick=X.X
 //
 // With --shop it plays whole matches of the named levels through the match driver instead, the
-// computers shopping between the levels; one line per level and one per match, then
+// computers shopping between the levels (--matches: the same matches without the shop); one line
+// per level and one per match, then
 //
 //   summary: matches=N levels=N goal=N crashed=N capped=N us_per_tick=X.X matches_per_s=X.X
 //
@@ -41,7 +42,8 @@ struct SimOptions {
     long count = -1; // -1: each named level once
     uint32_t seed = 1;
     long maxTicks = 20000;
-    bool shop = false; // whole matches with the shop between levels
+    bool matches = false; // whole matches through the match driver
+    bool shop = false;    // and the shop between their levels
 };
 
 constexpr std::string_view USAGE =
@@ -59,6 +61,7 @@ constexpr std::string_view USAGE =
     "  --shop             play whole matches of the named levels (at most 11) with the\n"
     "                     upgrade shop between them; --count is then the number of matches\n"
     "                     (default 1)\n"
+    "  --matches          the same whole matches without the shop\n"
     "  --help             this text\n";
 
 // A whole decimal number within [low, high].
@@ -97,8 +100,9 @@ int ParseOptions(int argc, char** argv, SimOptions& o) {
             std::fputs(USAGE.data(), stdout);
             return -1;
         }
-        if (arg == "--shop") {
-            o.shop = true;
+        if (arg == "--shop" || arg == "--matches") {
+            o.matches = true;
+            o.shop = o.shop || arg == "--shop";
             continue;
         }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -139,7 +143,7 @@ int ParseOptions(int argc, char** argv, SimOptions& o) {
         }
         ++i;
     }
-    if (o.count < 0) o.count = o.shop ? 1 : static_cast<long>(o.levels.size());
+    if (o.count < 0) o.count = o.matches ? 1 : static_cast<long>(o.levels.size());
     return 0;
 }
 
@@ -190,7 +194,7 @@ MatchSettings ShopMatchSettings(const SimOptions& o) {
     s.difficulty = static_cast<uint8_t>(o.difficulty);
     s.levelGoal = static_cast<uint16_t>(o.goal);
     s.scoreMatch = 1;
-    s.shopOn = true;
+    s.shopOn = o.shop;
     s.singleGame = false;
     const size_t count = std::min<size_t>(o.levels.size(), MAX_LEVELS);
     for (size_t l = 0; l < count; ++l) s.levelNames[l] = o.levels[l];
@@ -298,7 +302,7 @@ int main(int argc, char** argv) {
         key = KEY_SPACE;
         return true;
     };
-    if (o.shop) return PlayShopMatches(o);
+    if (o.matches) return PlayShopMatches(o);
 
     long goals = 0, crashes = 0, caps = 0;
     uint64_t ticks = 0;
