@@ -4,6 +4,14 @@
 //
 //   summary: levels=N goal=N crashed=N capped=N us_per_tick=X.X
 //
+// With --shop it plays whole matches of the named levels through the match driver instead, the
+// computers shopping between the levels (--matches: the same matches without the shop); one line
+// per level and one per match, then
+//
+//   summary: matches=N levels=N goal=N crashed=N capped=N us_per_tick=X.X matches_per_s=X.X
+//
+// (a capped level ends its match, as a quit would).
+//
 // The same options and seed give the same level lines; us_per_tick is the mean processor time
 // of one tick, measured around the levels' play.
 #include "arsenal/kinds.h"
@@ -11,12 +19,14 @@
 #include "arsenal/use_item.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
+#include "match/match_driver.h"
 #include "match/match_state.h"
 #include "match/play_level.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -39,6 +49,8 @@ struct SimOptions {
     // The arsenal both players start each level with; empty: none.
     std::array<uint8_t, ARSENAL_KINDS + 1> items{};
     long fireEvery = 0; // 0: the players use no items of their own accord
+    bool matches = false; // whole matches through the match driver
+    bool shop = false;    // and the shop between their levels
 };
 
 // The simulator's players use an item every fireEvery ticks.
@@ -61,6 +73,10 @@ constexpr std::string_view USAGE =
     "                     1-20 (for example 1:5,2:3,6:2); counts above the cap are capped\n"
     "  --fire N           every N ticks each player uses the selected item and steps the\n"
     "                     selection on (default: never)\n"
+    "  --shop             play whole matches of the named levels (at most 11) with the\n"
+    "                     upgrade shop between them; --count is then the number of matches\n"
+    "                     (default 1)\n"
+    "  --matches          the same whole matches without the shop\n"
     "  --help             this text\n";
 
 // A whole decimal number within [low, high].
@@ -127,6 +143,11 @@ int ParseOptions(int argc, char** argv, SimOptions& o) {
             std::fputs(USAGE.data(), stdout);
             return -1;
         }
+        if (arg == "--shop" || arg == "--matches") {
+            o.matches = true;
+            o.shop = o.shop || arg == "--shop";
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         long n = 0;
         bool ok = value != nullptr;
@@ -170,7 +191,7 @@ int ParseOptions(int argc, char** argv, SimOptions& o) {
         }
         ++i;
     }
-    if (o.count < 0) o.count = static_cast<long>(o.levels.size());
+    if (o.count < 0) o.count = o.matches ? 1 : static_cast<long>(o.levels.size());
     return 0;
 }
 
@@ -220,6 +241,115 @@ const char* OutName(WormStatus status) {
     return status == WORM_DIED ? "died" : "crashed";
 }
 
+// ---------------------------------------------------------------------------------------------
+// Whole matches with the shop
+
+constexpr std::string_view START_PROMPT = "Press SPACE to start game...";
+
+MatchSettings ShopMatchSettings(const SimOptions& o) {
+    MatchSettings s;
+    s.players = static_cast<uint8_t>(o.players);
+    s.computer = {false, true, o.players == 2};
+    s.tickDelay = static_cast<uint16_t>(TickDelayForSpeed(5));
+    s.startLength = static_cast<uint8_t>(o.length);
+    s.difficulty = static_cast<uint8_t>(o.difficulty);
+    s.levelGoal = static_cast<uint16_t>(o.goal);
+    s.scoreMatch = 1;
+    s.shopOn = o.shop;
+    s.singleGame = false;
+    const size_t count = std::min<size_t>(o.levels.size(), MAX_LEVELS);
+    for (size_t l = 0; l < count; ++l) s.levelNames[l] = o.levels[l];
+    s.levelCount = static_cast<uint8_t>(count);
+    s.keyNames = {"UP", "DO", "LE", "RI", "RETURN", "+", "-", "E", "X", "S", "F", "TAB", "Q", "A"};
+    return s;
+}
+
+// The levels' share of the run: processor time from the SPACE that starts a level to the next
+// wait for a key (its level-end box) or, after a capped level, the end of its match.
+struct LevelClock {
+    const SimOptions* options = nullptr;
+    long match = 0;
+    bool inLevel = false;
+    double started = 0.0;
+    double cpu = 0.0;
+    uint64_t ticks = 0;
+    long levels = 0, goals = 0, crashes = 0, caps = 0;
+
+    void Stop() {
+        if (!inLevel) return;
+        cpu += CpuMicroseconds() - started;
+        inLevel = false;
+        const int level = Match.levelNo;
+        const uint32_t played = Match.level.ticksPlayed;
+        ticks += played;
+        ++levels;
+        std::string end;
+        bool crashed = false, reached = false;
+        for (int p = 1; p <= options->players; ++p)
+            if (Match.scores.levelScore[p][level] >= options->goal) {
+                end += (end.empty() ? "goal:P" : ",goal:P") + std::to_string(p);
+                reached = true;
+            }
+        for (int p = 1; p <= options->players; ++p)
+            if (Match.worm[p].status != WORM_ALIVE) {
+                end += (end.empty() ? "" : ",") + std::string(OutName(Match.worm[p].status)) +
+                       ":P" + std::to_string(p);
+                crashed = true;
+            }
+        if (!crashed && !reached) end += end.empty() ? "cap" : ",cap";
+        crashed ? ++crashes : reached ? ++goals : ++caps;
+        std::printf("match=%ld level=\"%s\" ticks=%u p1=%d p2=%d len1=%d len2=%d end=%s\n", match,
+                    Match.settings.levelNames[level - 1].c_str(), played,
+                    Match.scores.levelScore[1][level], Match.scores.levelScore[2][level],
+                    Match.worm[1].length, options->players == 2 ? Match.worm[2].length : 0,
+                    end.c_str());
+    }
+};
+
+LevelClock Clock;
+
+int HeldItems(int p) {
+    int held = 0;
+    for (int k = 1; k <= ARSENAL_KINDS; ++k) held += Match.arsenal[p].count[k];
+    return held;
+}
+
+int PlayShopMatches(const SimOptions& o) {
+    Clock = LevelClock{};
+    Clock.options = &o;
+    MemoryPlatform.keyFeeder = [](int& key, bool blocking, uint64_t) {
+        if (!blocking) return false;
+        if (ScreenText(27, 46, static_cast<int>(START_PROMPT.size())) == START_PROMPT) {
+            Clock.inLevel = true;
+            Clock.started = CpuMicroseconds();
+        } else {
+            Clock.Stop();
+        }
+        key = KEY_SPACE;
+        return true;
+    };
+    const MatchSettings settings = ShopMatchSettings(o);
+    const auto begun = std::chrono::steady_clock::now();
+    for (long m = 1; m <= o.count; ++m) {
+        Clock.match = m;
+        ResetMatchState();
+        Match.tickCap = static_cast<uint32_t>(o.maxTicks);
+        RunMatch(settings);
+        Clock.Stop();
+        std::printf("match=%ld total1=%d total2=%d upgrades1=%d upgrades2=%d held1=%d held2=%d\n",
+                    m, Match.scores.total[1], Match.scores.total[2], Match.scores.upgrades[1],
+                    Match.scores.upgrades[2], HeldItems(1), HeldItems(2));
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    std::printf("summary: matches=%ld levels=%ld goal=%ld crashed=%ld capped=%ld "
+                "us_per_tick=%.1f matches_per_s=%.1f\n",
+                o.count, Clock.levels, Clock.goals, Clock.crashes, Clock.caps,
+                Clock.ticks == 0 ? 0.0 : Clock.cpu / static_cast<double>(Clock.ticks),
+                seconds > 0.0 ? static_cast<double>(o.count) / seconds : 0.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +363,7 @@ int main(int argc, char** argv) {
         key = KEY_SPACE;
         return true;
     };
+    if (o.matches) return PlayShopMatches(o);
 
     long goals = 0, crashes = 0, caps = 0;
     uint64_t ticks = 0;

@@ -1,6 +1,7 @@
 #include "match/match_driver.h"
 
 #include "between/results.h"
+#include "between/shop.h"
 #include "match/play_level.h"
 #include "setup/hiscores.h"
 
@@ -79,8 +80,9 @@ void RunMatch(const MatchSettings& settings) {
         }
 
         if (Match.settings.shopOn && !Match.quitRequested && levelNo < levelCount) {
-            // SHOP: the upgrade shop runs here once it lands: RunShop(1), then, with two
-            // players, RunShop(2). A quit confirmed in the shop sets Match.quitRequested.
+            // A quit confirmed in player 1's visit ends the match before player 2 shops.
+            RunShop(1);
+            if (Match.settings.players == 2 && !Match.quitRequested) RunShop(2);
         }
 
         if (levelNo == levelCount) {

@@ -1,3 +1,4 @@
+#include "between/shop.h"
 #include "harness.h"
 #include "match/match_driver.h"
 #include "match/match_state.h"
@@ -45,6 +46,7 @@ class MatchDriverTest : public FileTest {
         started.clear();
         resultsShown.clear();
         resultsScreens.clear();
+        shops.clear();
         allocatedInPlay = true;
         MemoryPlatform.keyFeeder = [this](int& key, bool blocking, uint64_t) {
             return Press(key, blocking);
@@ -62,6 +64,14 @@ class MatchDriverTest : public FileTest {
             started.push_back(Match.levelNo);
             allocatedInPlay = allocatedInPlay && Match.work != nullptr;
             if (onStart) onStart(Match.levelNo);
+        } else if (blocking && queued.empty() && Text(35, 7, 12) == "UPGRADE SHOP") {
+            // A human leaves the shop with his fire key at once, a computer's visit with SPACE
+            // after "Done!".
+            const int player = Shop.visit.player;
+            if (shops.empty() || shops.back() != std::pair{int{Match.levelNo}, player})
+                shops.push_back({Match.levelNo, player});
+            key = Match.settings.computer[player] ? KEY_SPACE : player == 1 ? KEY_ENTER : KEY_TAB;
+            return true;
         } else if (blocking && queued.empty() && Text(28, 49, 26) == CONTINUE_PROMPT) {
             resultsScreens.push_back(ScreenDump());
             resultsShown.push_back(Match.levelNo);
@@ -102,6 +112,7 @@ class MatchDriverTest : public FileTest {
     std::vector<int> started;
     std::vector<int> resultsShown;
     std::vector<std::string> resultsScreens;
+    std::vector<std::pair<int, int>> shops; // (level, player) of each visit
     bool allocatedInPlay = true;
 };
 
@@ -311,6 +322,24 @@ TEST_F(MatchDriverTest, WholeTwoHumanMatchFromSpaceToTheResults) {
     EXPECT_EQ(Match.scores.total[1], Match.scores.levelScore[1][1]);
     EXPECT_EQ(Match.scores.total[2], Match.scores.levelScore[2][1]);
     EXPECT_EQ(Match.work, nullptr);
+}
+
+TEST_F(MatchDriverTest, TheShopRunsBetweenLevelsPlayerOneFirstAndOnlyWithTheShopOn) {
+    for (bool shopOn : {true, false}) {
+        TearDown();
+        SetUp();
+        MatchSettings s = TwoHumans();
+        s.levelCount = 3;
+        s.shopOn = shopOn;
+        PointsAtStart([](int) { return std::pair{200, 0}; });
+        RunMatch(s);
+        SCOPED_TRACE(shopOn);
+        EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
+        if (shopOn)
+            EXPECT_EQ(shops, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
+        else
+            EXPECT_TRUE(shops.empty());
+    }
 }
 
 } // namespace
