@@ -2,7 +2,8 @@
 # A full game of two levels for two humans in the real game in tmux, with the upgrade shop on.
 # In each level player 2 turns up into the top wall, which gives player 1 at least 50 points. Between the
 # levels player 1 buys a Stinger with his own next-weapon key and leaves with RETURN; player 2's
-# shop asks for TAB. The final results show the purchase in "Upgrades" and in the total.
+# shop asks for TAB. In level 2 player 1 fires the Stinger and sees it fly. The final results show
+# the purchase in "Upgrades" and in the total.
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.sh"
 E2eStart shop "$1"
@@ -62,7 +63,29 @@ wait_for "Press TAB when finished" "player 2's leave help"
 screen | grep -qF "Use 'E', 'X', 'S' and 'F' to select a weapon/device" || fail "player 2's move help"
 keys Tab
 
-play_level_player2_crashes
+# Level 2: the bought Stinger is player 1's selected item, its name ending in column 12 and its
+# icon at (2, 47); fired by RETURN it flies ahead of the worm along row 5 and is used up.
+wait_for "Press SPACE to start game..." "the start prompt of level 2"
+[ "$(cells 6 46 7)" = "Stinger" ] || fail "the Stinger is not named in player 1's item display"
+[ "$(cells 2 47 2)" = "■ " ] || fail "the Stinger's icon is not in player 1's item display"
+keys Space
+sleep 0.5
+keys Enter
+flew=""
+for _ in $(seq 1 60); do
+    trail=$(cells 9 5 71)
+    if [[ "$trail" == *"■"* ]]; then
+        flew=yes
+        break
+    fi
+    sleep 0.03
+done
+[ -n "$flew" ] || fail "no Stinger flew along row 5"
+sleep 0.5
+[ "$(cells 2 47 2)" = "  " ] || fail "the fired Stinger is still in player 1's item display"
+keys e
+wait_for "Player 2 crashed!" "the crash box of level 2"
+keys Space
 wait_for "FINAL RESULTS" "the results after level 2"
 # Two players, two levels: level 2 on row 27, the upgrades on row 29 and the total on row 31.
 [ "$(cells 26 29 8)" = "Upgrades" ] || fail "no Upgrades row"
