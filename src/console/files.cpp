@@ -26,7 +26,9 @@ struct FileHandle {
     }
 };
 
-std::string Str(std::string_view s) { return std::string(s); }
+std::string Str(std::string_view s) {
+    return std::string(s);
+}
 
 std::string Join(std::string_view dir, std::string_view name) {
     if (dir.empty()) return Str(name);
@@ -73,13 +75,20 @@ bool DirectoryExists(std::string_view name) {
     return !name.empty() && stat(Str(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int ReadWholeFile(std::string_view name, std::string& data) {
+bool NameInUse(std::string_view name) {
+    struct stat st {};
+    return !name.empty() && lstat(Str(name).c_str(), &st) == 0;
+}
+
+int ReadWholeFile(std::string_view name, std::string& data, size_t maxBytes) {
     data.clear();
     FileHandle file(open(Str(name).c_str(), O_RDONLY | O_CLOEXEC));
     if (file.fd < 0) return IoCodeFromErrno(errno);
     struct stat st {};
     if (fstat(file.fd, &st) != 0) return IoCodeFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return IO_ACCESS_DENIED;
+    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return IO_READ_ERROR;
     char buffer[65536];
     for (;;) {
         ssize_t n = read(file.fd, buffer, sizeof buffer);
@@ -90,6 +99,11 @@ int ReadWholeFile(std::string_view name, std::string& data) {
         }
         if (n == 0) break;
         data.append(buffer, static_cast<size_t>(n));
+        if (data.size() > maxBytes) break;
+    }
+    if (data.size() > maxBytes) {
+        data.clear();
+        return IO_READ_ERROR;
     }
     return IO_OK;
 }
@@ -99,7 +113,8 @@ int WriteWholeFile(std::string_view name, std::string_view data) {
     std::string fresh = target + ".new";
     // A leftover from an interrupted save, or a link planted there, is removed, never followed.
     unlink(fresh.c_str());
-    FileHandle file(open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    FileHandle file(
+        open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (file.fd < 0) return IoCodeFromErrno(errno);
     size_t done = 0;
     while (done < data.size()) {

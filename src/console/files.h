@@ -20,9 +20,13 @@ int IoCodeFromErrno(int error);
 // True when the named file can be opened for reading and the name is not empty.
 bool FileExists(std::string_view name);
 bool DirectoryExists(std::string_view name);
+// True when anything at all is stored under the name (a file, readable or not, a directory, a
+// link, a pipe): such a name is not a missing file.
+bool NameInUse(std::string_view name);
 
-// The whole file into data; IO_OK or a result code (data is then empty).
-int ReadWholeFile(std::string_view name, std::string& data);
+// The whole file into data; IO_OK or a result code (data is then empty). A file larger than
+// maxBytes is a read error, found before its content is read.
+int ReadWholeFile(std::string_view name, std::string& data, size_t maxBytes);
 
 // Replaces the file with data. The new content is written completely to a fresh file beside it
 // and then renamed over the old one, so an interrupted save leaves the old file or the new one,

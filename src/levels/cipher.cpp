@@ -3,8 +3,6 @@
 #include "console/files.h"
 #include "console/widgets.h"
 
-#include <sys/stat.h>
-
 namespace {
 
 // The key after a byte whose enciphered form is c.
@@ -31,21 +29,9 @@ std::string TransformChunks(std::string_view text, uint16_t key, bool encipher) 
     return out;
 }
 
-// Reads a whole file of at most CIPHER_MAX_FILE bytes; a bigger one is a read error, found
-// before anything is read.
+// Reads a whole file of at most CIPHER_MAX_FILE bytes; a bigger one is a read error.
 int ReadConvertible(std::string_view name, std::string& data) {
-    struct stat st {};
-    if (stat(std::string(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size > CIPHER_MAX_FILE) {
-        data.clear();
-        return IO_READ_ERROR;
-    }
-    int code = ReadWholeFile(name, data);
-    if (code == IO_OK && data.size() > static_cast<size_t>(CIPHER_MAX_FILE)) {
-        data.clear();
-        return IO_READ_ERROR;
-    }
-    return code;
+    return ReadWholeFile(name, data, static_cast<size_t>(CIPHER_MAX_FILE));
 }
 
 } // namespace
@@ -94,7 +80,7 @@ void DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
 
 int ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain) {
     DecipherIntoTmp(hiScoreKey, source);
-    int code = ReadWholeFile(TMP_FILE, plain);
+    int code = ReadConvertible(TMP_FILE, plain);
     if (code != IO_OK) {
         ReportFileError(code, TMP_FILE);
         return code;

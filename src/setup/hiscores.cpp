@@ -157,7 +157,8 @@ int LoadHiScores(HiScoreTable& table) {
     // (a directory in its place, no permission) still holds its table.
     if (!FileExists(HISCORE_FILE)) {
         std::string unread;
-        int code = ReadWholeFile(HISCORE_FILE, unread); // why it cannot be opened
+        int code = ReadWholeFile(HISCORE_FILE, unread,
+                                 static_cast<size_t>(CIPHER_MAX_FILE)); // why it cannot be opened
         if (code == IO_FILE_NOT_FOUND) return IO_OK;
         if (code != IO_OK) {
             ReportFileError(code, HISCORE_FILE);

@@ -1,8 +1,7 @@
 #include "setup/options_file.h"
 
 #include "console/files.h"
-
-#include <sys/stat.h>
+#include "console/widgets.h"
 
 const KeyNameList DEFAULT_KEY_NAMES = {"UP", "DO", "LE", "RI", "RETURN", "+", "-",
                                        "E",  "X",  "S",  "F",  "TAB",    "Q", "A"};
@@ -29,8 +28,7 @@ bool Is(std::string_view line, std::string_view value) {
 } // namespace
 
 bool OptionsFilePresent() {
-    struct stat st {};
-    return lstat(std::string(OPTIONS_FILE_NAME).c_str(), &st) == 0;
+    return NameInUse(OPTIONS_FILE_NAME);
 }
 
 void SplitOptionLines(std::string_view data, OptionLines& lines) {
@@ -62,7 +60,7 @@ std::string JoinOptionLines(const OptionLines& lines) {
 
 int ReadOptionLines(OptionLines& lines) {
     std::string data;
-    int code = ReadWholeFile(OPTIONS_FILE_NAME, data);
+    int code = ReadWholeFile(OPTIONS_FILE_NAME, data, OPTION_FILE_MAX);
     SplitOptionLines(code == IO_OK ? std::string_view(data) : std::string_view(), lines);
     return code;
 }
@@ -150,6 +148,17 @@ bool IsPlainDirectoryName(std::string_view name) {
 std::string LevelDirectoryFromLines(const OptionLines& lines) {
     std::string_view directory = OptionValue(lines[LEVEL_DIRECTORY_LINE]);
     return IsPlainDirectoryName(directory) ? std::string(directory) : "";
+}
+
+std::string LevelDirectory() {
+    if (!OptionsFilePresent()) return "";
+    OptionLines lines;
+    int code = ReadOptionLines(lines);
+    if (code != IO_OK) {
+        ReportFileError(code, OPTIONS_FILE_NAME);
+        return "";
+    }
+    return LevelDirectoryFromLines(lines);
 }
 
 void GameOptionsFromLines(const OptionLines& lines, GameOptions& options) {

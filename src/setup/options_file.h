@@ -30,6 +30,9 @@ constexpr int PLAYLIST_LINE_COUNT = 11;
 constexpr int LEVEL_DIRECTORY_LINE = 40;
 // A line kept from the file is cut to this many bytes (the longest text the game handles).
 constexpr size_t OPTION_LINE_MAX = 255;
+// The largest file the 40 lines can make (each cut to OPTION_LINE_MAX and ended by CR LF); a
+// bigger one is not an options file and cannot be read.
+constexpr size_t OPTION_FILE_MAX = OPTION_LINE_COUNT * (OPTION_LINE_MAX + 2);
 
 // The 40 lines of the file, numbered 1 to 40 as in the file.
 struct OptionLines {
@@ -108,6 +111,9 @@ bool IsPlainDirectoryName(std::string_view name);
 // The level directory of line 40, "" for the working directory: only a plain directory name (blanks
 // around it aside) is taken; anything else (a path, "..", control bytes) means the working one.
 std::string LevelDirectoryFromLines(const OptionLines& lines);
+// The level directory as KS3.OPT holds it now, "" for the working directory or when there is no
+// file. A KS3.OPT that exists but cannot be read is reported with the file-error box.
+std::string LevelDirectory();
 
 // Lines 1-12 read with their fallbacks (line 4 follows line 3 in a hi-score attempt).
 void GameOptionsFromLines(const OptionLines& lines, GameOptions& options);

@@ -167,9 +167,9 @@ class FilesTest : public FileTest {};
 
 TEST_F(FilesTest, WholeFilesAreReadAndReplacedWithoutFollowingLinks) {
     std::string data;
-    EXPECT_EQ(ReadWholeFile("KS3.OPT", data), IO_FILE_NOT_FOUND);
+    EXPECT_EQ(ReadWholeFile("KS3.OPT", data, 100), IO_FILE_NOT_FOUND);
     EXPECT_EQ(WriteWholeFile("KS3.OPT", std::string("a\r\nb\x1A", 5)), IO_OK);
-    EXPECT_EQ(ReadWholeFile("KS3.OPT", data), IO_OK);
+    EXPECT_EQ(ReadWholeFile("KS3.OPT", data, 100), IO_OK);
     EXPECT_EQ(data, std::string("a\r\nb\x1A", 5));
     // A link planted under the name is replaced, not written through.
     PutFile("victim", "keep");
@@ -180,7 +180,7 @@ TEST_F(FilesTest, WholeFilesAreReadAndReplacedWithoutFollowingLinks) {
     // A directory in the way reports access denied and leaves the directory alone.
     ASSERT_EQ(mkdir("KS3.HIS", 0755), 0);
     EXPECT_NE(WriteWholeFile("KS3.HIS", "x"), IO_OK);
-    EXPECT_EQ(ReadWholeFile("KS3.HIS", data), IO_ACCESS_DENIED);
+    EXPECT_EQ(ReadWholeFile("KS3.HIS", data, 100), IO_ACCESS_DENIED);
     EXPECT_FALSE(FileExists("KS3.HIS"));
     EXPECT_FALSE(FileExists(""));
     EXPECT_TRUE(FileExists("KS3.OPT"));

@@ -241,7 +241,6 @@ TEST_F(BuildArenaTest, FilesThatAreNotLevelsPlayAsTheEmptyLevel) {
         {"plain level", LevelFileText(Marked())},
         {"garbage", std::string("\x00\xFF\x1A\r\n\x7F", 6)},
         {"empty", ""},
-        {"oversized", EncipherFileText(oversized, LEVEL_FILE_KEY)},
     };
     auto& boxes = CollectErrorBoxes();
     for (const Case& c : cases) {
@@ -251,6 +250,13 @@ TEST_F(BuildArenaTest, FilesThatAreNotLevelsPlayAsTheEmptyLevel) {
         EXPECT_EQ(Text(10, 10, 1), " ") << c.what;
     }
     EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(std::filesystem::exists("KS3.TMP"));
+
+    // A file larger than any level cannot be read: the error box names it.
+    PutFile("ODD.LVL", EncipherFileText(oversized, LEVEL_FILE_KEY));
+    BuildArena("ODD     ", 2);
+    EXPECT_EQ(Difference(ArenaAsLoaded(), Frame()), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: ODD.LVL"});
     EXPECT_FALSE(std::filesystem::exists("KS3.TMP"));
 }
 
