@@ -32,14 +32,6 @@ bool IsBorder(int x, int y) {
 
 class BuildArenaTest : public FileTest {
   protected:
-    void SetUp() override {
-        FileTest::SetUp();
-        ResetMatchState();
-    }
-    void TearDown() override {
-        ResetMatchState();
-        FileTest::TearDown();
-    }
     static void PutLevel(const std::string& name, const Arena& grid) {
         PutFile(name, EncipherFileText(LevelFileText(grid), LEVEL_FILE_KEY));
     }

@@ -22,8 +22,6 @@ class GameOptionsTest : public FileTest {
   protected:
     void SetUp() override {
         FileTest::SetUp();
-        ResetGameOptions();
-        ResetLevelSelection();
         Started.reset();
         OptionsScreen.startMatch = CaptureMatch;
     }

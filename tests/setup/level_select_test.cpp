@@ -8,10 +8,6 @@ namespace {
 
 class LevelSelectTest : public FileTest {
   protected:
-    void SetUp() override {
-        FileTest::SetUp();
-        ResetLevelSelection();
-    }
     // count - 11 level files named L01.LVL, L02.LVL, ... in the directory ("" the working one).
     static void MakeLevels(int count, const std::string& dir = "") {
         if (!dir.empty()) std::filesystem::create_directory(dir);
