@@ -252,9 +252,10 @@ void MoveWorm(int w) {
     }
 
     // Growth while entering: one segment per move up to the start length (6 for a buddyworm).
+    // First aid eaten on the way in may already have filled the body: it grows no further.
     if (player) {
         if (worm.growth <= startLength) {
-            if (worm.growth < startLength) ++worm.length;
+            if (worm.growth < startLength && worm.length < MAX_WORM_LENGTH) ++worm.length;
             ++worm.growth;
             ShowLength(w, worm.length);
         }
