@@ -42,7 +42,7 @@ std::string FindLevelFile(std::string_view levelName) {
 
 bool ReadLevelFile(std::string_view path, Arena& grid) {
     std::string plain;
-    if (ReadDeciphered(false, path, plain) != IO_OK) return false;
+    if (ReadDeciphered(false, path, plain).code != IO_OK) return false;
     return DecodeLevelFileText(plain, grid);
 }
 

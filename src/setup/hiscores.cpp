@@ -151,7 +151,7 @@ HiScoreTable ParseHiScoreFileText(std::string_view text) {
     return table;
 }
 
-int LoadHiScores(HiScoreTable& table) {
+FileResult LoadHiScores(HiScoreTable& table) {
     table = EmptyHiScoreTable();
     // Only a file that is not there means no scores yet; one that is there but cannot be read
     // (a directory in its place, no permission) still holds its table.
@@ -159,19 +159,18 @@ int LoadHiScores(HiScoreTable& table) {
         std::string unread;
         int code = ReadWholeFile(HISCORE_FILE, unread,
                                  static_cast<size_t>(CIPHER_MAX_FILE)); // why it cannot be opened
-        if (code == IO_FILE_NOT_FOUND) return IO_OK;
+        if (code == IO_FILE_NOT_FOUND) return {};
         if (code != IO_OK) {
             ReportFileError(code, HISCORE_FILE);
-            return code;
+            return {code, std::string(HISCORE_FILE)};
         }
     }
     // A scratch file left over from an abandoned operation must never pass for the table.
     EraseFile(TMP_FILE);
     std::string plain;
-    int code = ReadDeciphered(true, HISCORE_FILE, plain);
-    if (code != IO_OK) return code;
-    table = ParseHiScoreFileText(plain);
-    return IO_OK;
+    FileResult result = ReadDeciphered(true, HISCORE_FILE, plain);
+    if (result.code == IO_OK) table = ParseHiScoreFileText(plain);
+    return result;
 }
 
 HiScoreTable LoadHiScores() {
@@ -278,10 +277,10 @@ void ShowHiScores(int colour, int16_t score, bool record) {
             SetHiScoreName(HiScores.table.entries[static_cast<size_t>(HiScores.newPlace - 1)],
                            name);
             // The file's own table was never read: saving this one would lose it.
-            if (HiScores.loadError == IO_OK)
+            if (HiScores.loadError.code == IO_OK)
                 SaveHiScores(HiScores.table);
             else
-                ReportFileError(HiScores.loadError, HISCORE_FILE);
+                ReportFileError(HiScores.loadError.code, HiScores.loadError.file);
             DrawHiScoreEntries(0, 15);
         }
     }

@@ -5,6 +5,8 @@
 #include "setup/options_file.h"
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -217,6 +219,46 @@ TEST_F(OptionsFileTest, AnUnreadableFileIsReportedAndNeverOverwritten) {
     EXPECT_EQ(ReplaceKeyLines(DEFAULT_KEY_NAMES), IO_ACCESS_DENIED);
     EXPECT_TRUE(std::filesystem::is_directory("KS3.OPT"));
     EXPECT_FALSE(std::filesystem::exists("KS3.OPT.new"));
+}
+
+// A pipe, a device or a file larger than forty lines can be is not an options file: it is an
+// error, at once, and nothing is written over it.
+TEST_F(OptionsFileTest, PipesDevicesAndOversizedFilesAreErrorsWithoutWaiting) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int code;
+    } cases[] = {
+        {"named pipe", [] { ASSERT_EQ(mkfifo("KS3.OPT", 0644), 0); }, IO_ACCESS_DENIED},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "KS3.OPT"); }, IO_ACCESS_DENIED},
+        {"sparse 3 GB",
+         [] {
+             PutFile("KS3.OPT", "1\r\n");
+             fs::resize_file("KS3.OPT", 3'000'000'000ULL);
+         },
+         IO_READ_ERROR},
+        {"one byte too many", [] { PutFile("KS3.OPT", std::string(OPTION_FILE_MAX + 1, '1')); },
+         IO_READ_ERROR},
+        {"forty lines of the longest length",
+         [] {
+             std::string line = std::string(OPTION_LINE_MAX, '1') + "\r\n";
+             std::string data;
+             for (int i = 0; i < OPTION_LINE_COUNT; ++i) data += line;
+             PutFile("KS3.OPT", data);
+         },
+         IO_OK},
+    };
+    for (const Case& c : cases) {
+        fs::remove("KS3.OPT");
+        c.make();
+        const fs::file_type type = fs::symlink_status("KS3.OPT").type();
+        OptionLines lines;
+        EXPECT_EQ(ReadOptionLines(lines), c.code) << c.what;
+        EXPECT_EQ(lines[1].size(), c.code == IO_OK ? OPTION_LINE_MAX : 0u) << c.what;
+        EXPECT_EQ(ReplaceKeyLines(DEFAULT_KEY_NAMES), c.code) << c.what;
+        EXPECT_EQ(fs::symlink_status("KS3.OPT").type(), type) << c.what;
+    }
 }
 
 } // namespace
