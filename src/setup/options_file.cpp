@@ -20,11 +20,6 @@ std::string Flag(bool on) {
     return on ? "1" : "0";
 }
 
-// "Exactly 1" and "exactly 0" as a person reads them: blanks around the digit do not count.
-bool Is(std::string_view line, std::string_view value) {
-    return OptionValue(line) == value;
-}
-
 } // namespace
 
 bool OptionsFilePresent() {
@@ -127,7 +122,7 @@ long OptionNumber(std::string_view line) {
 }
 
 std::string OptionLevelName(std::string_view line) {
-    if (OptionValue(line).empty()) return "";
+    if (line.empty()) return "";
     std::string name(line.substr(0, LEVEL_NAME_LENGTH));
     name.resize(LEVEL_NAME_LENGTH, ' ');
     return name;
@@ -162,11 +157,11 @@ std::string LevelDirectory() {
 }
 
 void GameOptionsFromLines(const OptionLines& lines, GameOptions& options) {
-    options.hiScoreAttempt = Is(lines[1], "1");
+    options.hiScoreAttempt = lines[1] == "1";
     long players = OptionNumber(lines[2]);
     options.playerCount = players == 2 ? 2 : 1;
-    options.player1Computer = !Is(lines[3], "0");
-    options.player2Computer = !Is(lines[4], "0");
+    options.player1Computer = lines[3] != "0";
+    options.player2Computer = lines[4] != "0";
     if (options.hiScoreAttempt) options.player2Computer = !options.player1Computer;
     long difficulty = OptionNumber(lines[5]);
     options.difficulty = difficulty >= 1 && difficulty <= 3 ? static_cast<uint8_t>(difficulty) : 2;
@@ -176,10 +171,10 @@ void GameOptionsFromLines(const OptionLines& lines, GameOptions& options) {
     options.startingLength = length >= 1 && length <= 100 ? static_cast<uint8_t>(length) : 10;
     long goal = OptionNumber(lines[8]);
     options.levelGoal = goal >= 10 && goal <= 1000 ? static_cast<uint16_t>(goal) : 300;
-    options.acceleration = !Is(lines[9], "0");
-    options.scoreMatch = !Is(lines[10], "0");
-    options.upgradeShop = !Is(lines[11], "0");
-    options.singleGame = !Is(lines[12], "0");
+    options.acceleration = lines[9] != "0";
+    options.scoreMatch = lines[10] != "0";
+    options.upgradeShop = lines[11] != "0";
+    options.singleGame = lines[12] != "0";
 }
 
 void GameOptionsToLines(const GameOptions& options, OptionLines& lines) {

@@ -9,9 +9,10 @@
 //   40     the level directory (empty: the working directory)
 //
 // The file is read leniently, since a player may edit it by hand: LF-only or CR-only line ends,
-// blanks around values, overlong or missing lines and stray bytes all read as something, and the
-// fallbacks of each line then apply. Every screen that changes the file rewrites it whole through
-// WriteWholeFile, so a failed save leaves the old file in place.
+// blanks around numbers, overlong or missing lines and stray bytes all read as something, and the
+// fallbacks of each line then apply; a flag, though, is exactly its digit. Every screen that
+// changes the file rewrites it whole through WriteWholeFile, so a failed save leaves the old file
+// in place.
 #pragma once
 
 #include <array>
@@ -100,7 +101,8 @@ int ReplaceLevelDirectoryLine(std::string_view directory);
 long OptionNumber(std::string_view line);
 // The line without the blanks around it.
 std::string_view OptionValue(std::string_view line);
-// A level name: the line cut or filled up with blanks to 8 characters, or "" for a blank line.
+// A level name: the line cut or filled up with blanks to 8 characters, or "" for an empty line (a
+// line of blanks is a name, which no level has).
 std::string OptionLevelName(std::string_view line);
 // A short text (key name, level directory): trimmed of blanks and cut to 8 characters.
 std::string OptionShortText(std::string_view line);
@@ -115,7 +117,8 @@ std::string LevelDirectoryFromLines(const OptionLines& lines);
 // file. A KS3.OPT that exists but cannot be read is reported with the file-error box.
 std::string LevelDirectory();
 
-// Lines 1-12 read with their fallbacks (line 4 follows line 3 in a hi-score attempt).
+// Lines 1-12 read with their fallbacks (line 4 follows line 3 in a hi-score attempt). A flag is
+// the one digit alone: " 1" on line 1 is not a hi-score attempt, "0 " on line 9 is not Off.
 void GameOptionsFromLines(const OptionLines& lines, GameOptions& options);
 // Lines 1-12 as the options screen writes them.
 void GameOptionsToLines(const GameOptions& options, OptionLines& lines);

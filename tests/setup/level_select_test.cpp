@@ -143,6 +143,17 @@ TEST_F(LevelSelectTest, RestoredPlaylistDropsUnknownNamesAndEndsAtAnEmptyLine) {
     EXPECT_EQ(lines[31], "ALPHA   ");
     EXPECT_EQ(lines[32], "");
     EXPECT_EQ(lines[39], "");
+
+    // From the file: a line of blanks is a name no level has, passed over; only an empty line
+    // ends the playlist.
+    lines = OptionLines{};
+    int n = FIRST_PLAYLIST_LINE;
+    for (const char* line : {"ALPHA", "        ", " ", "Level 3 ", "", "Level 5 "})
+        lines[n++] = line;
+    RestoreLevelStateFromLines(lines);
+    ASSERT_EQ(LevelPlaylist.length, 2);
+    EXPECT_EQ(PlaylistName(1), "ALPHA   ");
+    EXPECT_EQ(PlaylistName(2), "Level 3 ");
 }
 
 TEST_F(LevelSelectTest, PlaylistEditing) {

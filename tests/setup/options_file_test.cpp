@@ -104,11 +104,15 @@ TEST(OptionLinesTest, ReadsOptionsWithTheirFallbacks) {
          with([](GameOptions& o) {
              o.hiScoreAttempt = true, o.player1Computer = true, o.player2Computer = false;
          })},
+        // Blanks around a number do not count; a flag is its digit alone.
         {"blanks around values",
-         {"1 ", " 2", "0\t", "1", "2", "7  ", "10", "300", "0 ", "1", "1", "0 "},
+         {"1 ", " 2", "0\t", "1", "2", "7  ", "10", "300", "0 ", " 0", "0\t", "0 "},
          with([](GameOptions& o) {
-             o.hiScoreAttempt = true, o.gameSpeed = 7, o.singleGame = false;
+             o.player1Computer = true, o.gameSpeed = 7, o.acceleration = true;
          })},
+        {"a flag with a blank before it",
+         {" 1", "2", " 0", "1", "2", "5", "10", "300", "0", "1", "1", "1"},
+         with([](GameOptions& o) { o.player1Computer = true; })},
         {"numbers with junk or too large",
          {"0", "2x", "0", "1", "2", "5", "99999999999999", "3e2", "0", "1", "1", "1"},
          with([](GameOptions& o) { o.playerCount = 1; })},
@@ -154,7 +158,7 @@ TEST(OptionLinesTest, LevelNamesAreFilledUpToEightCharacters) {
     EXPECT_EQ(OptionLevelName("Level 1"), "Level 1 "); // an editor stripped the blank
     EXPECT_EQ(OptionLevelName("ALPHA"), "ALPHA   ");
     EXPECT_EQ(OptionLevelName("LONGNAMES"), "LONGNAME");
-    EXPECT_EQ(OptionLevelName("   "), "");
+    EXPECT_EQ(OptionLevelName("   "), "        "); // a name, though no level has it
     EXPECT_EQ(OptionLevelName(""), "");
 }
 
