@@ -51,12 +51,12 @@ void BuildArena(std::string_view levelName, int players) {
     for (auto& column : Match.content) column.fill(CONTENT_EMPTY);
     DrawBuiltInLevel(levelName, Match.arena);
 
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     if (!IsBuiltInLevel(levelName)) {
         std::string path = FindLevelFile(levelName);
         if (!path.empty()) ReadLevelFile(path, Match.arena);
-        SetTextBackground(0);
+        SetTextBackground(COLOUR_BLACK);
         ClearScreen(); // an error box may have been shown
     }
 

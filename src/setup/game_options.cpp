@@ -25,7 +25,7 @@ bool OneComputer() {
 }
 
 void Colour(int fg) {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     SetTextColor(fg);
 }
 
