@@ -542,12 +542,9 @@ MatchSettings BuildMatchSettings(const GameOptions& options, const KeyNameList& 
     s.shopOn = options.upgradeShop;
     s.singleGame = options.singleGame;
     if (options.hiScoreAttempt) {
-        for (int n = 1; n <= BUILTIN_LEVEL_COUNT; ++n) {
-            std::string name = "Level " + std::to_string(n);
-            name.resize(LEVEL_NAME_CHARS, ' ');
-            s.levelNames[static_cast<size_t>(n - 1)] = name;
-        }
-        s.levelCount = BUILTIN_LEVEL_COUNT;
+        for (size_t i = 0; i < BUILT_IN_LEVEL_NAMES.size(); ++i)
+            s.levelNames[i] = std::string(BUILT_IN_LEVEL_NAMES[i]);
+        s.levelCount = BUILT_IN_LEVELS;
         s.players = 2;
         s.startLength = 10;
         s.levelGoal = 300;
