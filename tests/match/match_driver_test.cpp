@@ -39,7 +39,6 @@ class MatchDriverTest : public FileTest {
   protected:
     void SetUp() override {
         FileTest::SetUp();
-        ResetMatchState();
         onStart = nullptr;
         onResults = nullptr;
         queued.clear();
@@ -54,7 +53,6 @@ class MatchDriverTest : public FileTest {
     }
     void TearDown() override {
         MemoryPlatform.keyFeeder = nullptr;
-        ResetMatchState();
         FileTest::TearDown();
     }
 
