@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using ConsoleTest = ScreenTest;
@@ -232,9 +233,24 @@ TEST_F(FilesTest, ASaveKeepsTheModeAndLeavesAFileThatMayNotBeWritten) {
     ASSERT_EQ(stat("KS3.OPT", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
     ASSERT_EQ(chmod("KS3.OPT", 0444), 0);
-    EXPECT_EQ(WriteWholeFile("KS3.OPT", "newer"), IO_ACCESS_DENIED);
+    if (geteuid() == 0) {
+        // Root may write every file: the save is tried by a child that runs as nobody, in a
+        // directory everyone may write, as a player's own directory is his.
+        ASSERT_EQ(chmod(".", 0777), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            const bool refused = setgid(65534) == 0 && setuid(65534) == 0 &&
+                                 WriteWholeFile("KS3.OPT", "newer") == IO_ACCESS_DENIED;
+            _exit(refused ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not refused";
+    } else {
+        EXPECT_EQ(WriteWholeFile("KS3.OPT", "newer"), IO_ACCESS_DENIED);
+    }
     EXPECT_EQ(GetFile("KS3.OPT"), "new");
     ASSERT_EQ(stat("KS3.OPT", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
