@@ -1,7 +1,9 @@
 #include "shell/program_state.h"
 
+#include "between/shop.h"
 #include "console/console.h"
 #include "console/widgets.h"
+#include "manual/manual.h"
 #include "match/match_state.h"
 #include "setup/controls.h"
 #include "setup/game_options.h"
@@ -18,4 +20,6 @@ void ResetProgramState() {
     ResetLevelSelection();
     ResetControlsState();
     ResetHiScoreState(); // and the fireworks
+    ResetShopState();
+    ResetManualState();
 }
