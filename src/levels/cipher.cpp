@@ -66,18 +66,19 @@ std::string DecipherFileText(std::string_view enciphered, uint16_t key) {
     return TransformChunks(enciphered, key, false);
 }
 
-void EncipherTmpInto(bool hiScoreKey, std::string_view target) {
+int EncipherTmpInto(bool hiScoreKey, std::string_view target) {
     std::string plain;
     int code = ReadConvertible(TMP_FILE, plain);
     if (code != IO_OK) {
         ReportFileError(code, TMP_FILE);
-        return;
+        return code;
     }
     code = WriteWholeFile(target, EncipherFileText(plain, FileKey(hiScoreKey)));
     if (code != IO_OK) ReportFileError(code, target);
+    return code;
 }
 
-void DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
+int DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
     std::string enciphered;
     int readCode = ReadConvertible(source, enciphered);
     // A failed read still replaces KS3.TMP, with nothing, so that a stale scratch file is never
@@ -87,9 +88,10 @@ void DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
     if (code != IO_OK) {
         EraseFile(TMP_FILE); // a stale scratch file must not pass for this one
         ReportFileError(code, TMP_FILE);
-        return;
+        return code;
     }
     if (readCode != IO_OK) ReportFileError(readCode, source);
+    return readCode;
 }
 
 int ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain) {

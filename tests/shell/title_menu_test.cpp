@@ -304,8 +304,8 @@ TEST_F(ShellTest, AfterASubScreenTheMenuComesBackAsItWas) {
         std::vector<int> keys(static_cast<size_t>(item - 1), DOWN);
         keys.push_back(' ');
         // Leave the screens that wait for keys at once; the options screen saves its file here.
-        if (item == MENU_START_GAME || item == MENU_CUSTOMIZE_CONTROLS ||
-            item == MENU_VIEW_HI_SCORES)
+        if (item == MENU_START_GAME || item == MENU_LEVEL_EDITOR ||
+            item == MENU_CUSTOMIZE_CONTROLS || item == MENU_VIEW_HI_SCORES)
             keys.push_back(UNSEEN | KEY_ESC);
         for (int i = 0; i < item; ++i) keys.push_back(UP);
         keys.push_back(' ');
