@@ -131,7 +131,11 @@ TEST_F(ManagerTest, TwentyLevelsScrollUnderTheBracket) {
 
 TEST_F(ManagerTest, DeletingTheLastOfTenMovesTheBracketUp) {
     MakeLevels(10);
-    Manage({Times(9, K_DOWN) + Keys{K_F3}, {K_ENTER}, {K_F3, 'n'}, {K_ESC}});
+    Manage({Times(9, K_DOWN) + Keys{K_F3},
+            {K_ENTER},
+            {K_F3, 'n'},
+            Times(6, K_UP) + Keys{K_F3, 'y'},
+            {K_ESC}});
     EXPECT_EQ(ShotText(0, 30, 21, 20), "Really delete level?");
     EXPECT_EQ(ShotBg(0, 30, 21), COLOUR_BLUE);
     EXPECT_EQ(ShotText(0, 37, 23, 6), "Yes No");
@@ -145,6 +149,11 @@ TEST_F(ManagerTest, DeletingTheLastOfTenMovesTheBracketUp) {
     EXPECT_EQ(ShotText(2, 30, 21, 15), std::string(15, ' '));
     EXPECT_TRUE(MenuIntact(2));
     EXPECT_TRUE(BracketAt(2, 9));
+    // Deleting another level leaves the bracket where it is, on the next level.
+    EXPECT_FALSE(Exists("L03.LVL"));
+    EXPECT_TRUE(BracketAt(3, 3));
+    EXPECT_EQ(ListName(3, 3), "L04");
+    EXPECT_EQ(ListName(3, 8), "L09");
 }
 
 TEST_F(ManagerTest, DeletingInAScrolledListKeepsTheListFull) {
