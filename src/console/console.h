@@ -109,6 +109,9 @@ void ClearScreen();
 void SetWindow(int x1, int y1, int x2, int y2);
 void ClearBox(int x1, int y1, int x2, int y2);
 bool KeyPressed();
+// Waits until a key stroke is waiting, at most ms milliseconds, without polling: true as soon as
+// one is there, false when the time ran out. For screens that blink while they wait.
+bool KeyPressedWithin(int ms);
 uint8_t ReadKey();
 bool KeyDown(int virtualKey);
 void Delay(int ms);

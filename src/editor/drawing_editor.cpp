@@ -427,12 +427,8 @@ void OpenEditor(std::string_view directory, std::string_view name) {
 void EditorStep() {
     BlinkFocusedElement(Editor.blinkOn);
     Editor.blinkOn = !Editor.blinkOn;
-    bool keyWaiting = false;
-    for (int poll = 0; poll < BLINK_POLLS && !keyWaiting; ++poll) {
-        keyWaiting = KeyPressed();
-        if (!keyWaiting) Delay(BLINK_POLL_MS);
-    }
-    if (!keyWaiting) return;
+    // The phase lasts until a key comes, at most BLINK_MS; the wait wakes with the key.
+    if (!KeyPressedWithin(BLINK_MS)) return;
     int key = ReadKey();
     bool extended = key == 0;
     if (extended) key = ReadKey();

@@ -21,9 +21,8 @@ constexpr int AUTODRAW_ICON = 3;
 
 constexpr int DIR_NONE = 0;
 
-// One blink phase lasts 200 ms, in which the keyboard is looked at every 20 ms.
-constexpr int BLINK_POLLS = 10;
-constexpr int BLINK_POLL_MS = 20;
+// One blink phase lasts 200 ms, or until a key comes.
+constexpr int BLINK_MS = 200;
 
 struct EditorState {
     Arena grid{};

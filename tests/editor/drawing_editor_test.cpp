@@ -57,14 +57,13 @@ TEST_F(EditorTest, AFileThatIsNotALevelIsEditedAsTheEmptyLevel) {
     EXPECT_EQ(Editor.levelPath, "MISSING.LVL");
 }
 
-TEST_F(EditorTest, TheFocusBlinksEvery200MsWithoutSpinning) {
+TEST_F(EditorTest, TheFocusBlinksEvery200MsAndAKeyEndsThePhase) {
     Open(Marked());
     // A blank cell under the cursor shows a square in the drawing colour, then a blank.
     EditorStep();
     EXPECT_EQ(Text(40, 23, 1), "■");
     EXPECT_EQ(Fg(40, 23), 9);
     EXPECT_EQ(Now(), 200u);
-    EXPECT_EQ(MemoryPlatform.delays, 10u);
     EditorStep();
     EXPECT_EQ(Text(40, 23, 1), " ");
     EXPECT_EQ(Now(), 400u);
@@ -75,10 +74,10 @@ TEST_F(EditorTest, TheFocusBlinksEvery200MsWithoutSpinning) {
     EXPECT_EQ(Fg(10, 10), 12);
     EditorStep();
     EXPECT_EQ(Text(10, 10, 1), " ");
-    // A key ends the wait at the next poll.
+    // A key ends the wait as it comes.
     PushKeyAt(Now() + 30, K_TAB);
     EditorStep();
-    EXPECT_EQ(Now(), 840u);
+    EXPECT_EQ(Now(), 830u);
     // The tools blink in white: the colour bar's arrow, the autodraw value, the icon box.
     EXPECT_EQ(Text(10, 46, 1), ".");
     EditorStep();
