@@ -25,7 +25,7 @@ bool OneComputer() {
 }
 
 void Colour(int fg) {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     SetTextColor(fg);
 }
 
@@ -241,21 +241,24 @@ void OpenScreen() {
     DrawScreen();
 }
 
-// Rewrites the whole options file; the key lines are taken from the file as it is now. Gives the
-// key names the match is played with.
+// Rewrites the whole options file; the key lines are carried over from the file as it is now,
+// byte for byte. Gives the key names the match is played with.
 KeyNameList SaveOptions() {
     KeyNameList keys = DEFAULT_KEY_NAMES;
+    OptionLines lines;
+    KeyNamesToLines(keys, lines);
     if (OptionsFilePresent()) {
         OptionLines old;
         int code = ReadOptionLines(old);
-        if (code == IO_OK)
+        if (code == IO_OK) {
             KeyNamesFromLines(old, keys);
-        else
+            for (int line = FIRST_KEY_LINE; line < FIRST_KEY_LINE + KEY_NAME_COUNT; ++line)
+                lines[line] = old[line];
+        } else {
             ReportFileError(code, OPTIONS_FILE_NAME);
+        }
     }
-    OptionLines lines;
     GameOptionsToLines(Options, lines);
-    KeyNamesToLines(keys, lines);
     StoreLevelState(lines);
     lines[LEVEL_DIRECTORY_LINE] = OptionsScreen.levelDirectoryLine;
     int code = WriteOptionLines(lines);

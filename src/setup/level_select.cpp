@@ -138,7 +138,7 @@ const std::string& PlaylistName(int slot) {
 
 void DrawLevelFrames() {
     ClearBox(42, BOX_TOP, PLAYLIST_RIGHT, BOX_BOTTOM);
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     SetTextColor(LevelBox.locked    ? COLOUR_BLUE
                  : LevelBox.editing ? COLOUR_LIGHT_CYAN
                                     : COLOUR_CYAN);
@@ -161,7 +161,7 @@ void DrawLevelFrames() {
 }
 
 void DrawLevelBox() {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     SetTextColor(COLOUR_BLUE);
     WriteXY(ARROW_COLUMN, FIRST_ENTRY_ROW, Levels.levelListTop > 1 ? "\x18" : " ");
     WriteXY(ARROW_COLUMN, LAST_ENTRY_ROW, Levels.levelListTop + 10 < Levels.count ? "\x19" : " ");

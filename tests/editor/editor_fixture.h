@@ -53,11 +53,6 @@ using Shot = std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>;
 
 class EditorFileTest : public FileTest {
   protected:
-    void SetUp() override {
-        FileTest::SetUp();
-        ResetLevelManagerState();
-        ResetEditorState();
-    }
     void TearDown() override {
         MemoryPlatform.keyFeeder = nullptr;
         FileTest::TearDown();

@@ -4,7 +4,6 @@
 
 void PlayTest::SetUp() {
     ScreenTest::SetUp();
-    ResetMatchState();
     MatchSettings& s = Match.settings;
     s.players = 1; // worm 2 joins where a test places it
     s.startLength = 5;

@@ -1,0 +1,8 @@
+// Every program-wide record, reset at once: the console, the title, the main menu, the match, the
+// options screen, the level list and playlist, the controls screen, the hi-score screen, the level
+// manager and the drawing editor. Tests reset them before and after each case so that nothing one
+// case leaves behind reaches the next; a subsystem that adds a program-wide record resets it here
+// too.
+#pragma once
+
+void ResetProgramState();
