@@ -50,8 +50,10 @@ std::string FileNameOf(std::string_view name) {
     return std::string(name) + std::string(LEVEL_EXTENSION);
 }
 
+// A name is taken by a level file in any letter case, and by anything else stored under it (a
+// directory, a link), which a new level must not silently replace either.
 bool LevelExists(std::string_view name) {
-    return !FindFileAnyCase(LevelManager.levelSubdirectory, FileNameOf(name)).empty();
+    return NameInUse(LevelFilePath(LevelManager.levelSubdirectory, name));
 }
 
 void WaitForAnyKey() {

@@ -331,12 +331,13 @@ TEST_F(ManagerTest, AFailedRenameLeavesTheLevelWhole) {
     std::string a = GetFile("A.LVL");
     std::filesystem::create_directory("C.LVL");
     PutFile("C.LVL/keep", "x");
-    Manage({{K_F4, KEY_BACKSPACE, 'c', K_ENTER}, {K_SPACE}, {K_ESC}});
-    EXPECT_EQ(ShotText(0, 29, 21, 12), "Error: A.LVL");
+    Manage({{K_F4, KEY_BACKSPACE, 'c', K_ENTER}, {'y'}, {K_SPACE}, {K_ESC}});
+    EXPECT_EQ(ShotText(0, 22, 21, 38), "A level with that name already exists.");
+    EXPECT_EQ(ShotText(1, 29, 21, 12), "Error: A.LVL");
     EXPECT_EQ(GetFile("A.LVL"), a);
     EXPECT_EQ(GetFile("C.LVL/keep"), "x");
-    EXPECT_EQ(ListName(1, 1), "A");
-    EXPECT_TRUE(MenuIntact(1));
+    EXPECT_EQ(ListName(2, 1), "A");
+    EXPECT_TRUE(MenuIntact(2));
 }
 
 // A file listed in upper case is the file of that name in whatever letter case it has, for the
