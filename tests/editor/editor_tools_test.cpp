@@ -1,5 +1,8 @@
 #include "editor/editor_tools.h"
 
+#include "levels/build_arena.h"
+#include "setup/level_select.h"
+
 #include "editor_fixture.h"
 
 #include <filesystem>
@@ -190,6 +193,32 @@ TEST_F(ToolsTest, SavingWritesTheLevelAndSaysSo) {
     saved[40][23] = {DV, 9};
     EXPECT_EQ(Difference(LevelOnDisk("MAZE.LVL"), saved), "");
     EXPECT_FALSE(Exists("KS3.TMP"));
+}
+
+TEST_F(ToolsTest, ASavedLevelIsListedAndPlaysCellForCellAsDrawn) {
+    std::filesystem::create_directory("LEVELS");
+    std::string options;
+    for (int line = 1; line <= 39; ++line) options += "\r\n";
+    PutFile("KS3.OPT", options + "LEVELS\r\n");
+    // A link planted as KS3.TMP is replaced, never written through.
+    PutFile("victim", "keep");
+    std::filesystem::create_symlink("victim", "KS3.TMP");
+    OpenEditor("LEVELS", "DRAWN");
+    At(30, 20);
+    Run(Keys{K_F3, K_UP, K_F2, K_RIGHT, K_RIGHT, K_F1, K_RIGHT, K_RIGHT, K_DOWN, K_DOWN, K_F4,
+             K_DOWN, K_F1, K_LEFT, K_LEFT, 'S', K_SPACE, K_ESC});
+    EXPECT_TRUE(Editor.leaveEditor);
+    EXPECT_EQ(GetFile("victim"), "keep");
+    EXPECT_FALSE(Exists("KS3.TMP"));
+    BuildLevelList("LEVELS");
+    EXPECT_EQ(Levels.names[12], "DRAWN   ");
+    BuildArena("DRAWN   ", 1);
+    Arena played = Match.arena;
+    played[1][5].glyph = Match.level.entranceGlyph[1]; // the entrance closed again
+    EXPECT_EQ(Difference(played, Editor.grid), "");
+    EXPECT_EQ(Text(30, 20, 3), "══╗");
+    EXPECT_EQ(Fg(30, 20), 11);
+    EXPECT_EQ(Text(30, 22, 3), "──┘");
 }
 
 TEST_F(ToolsTest, AFailedSaveSaysSoAndKeepsTheChange) {
