@@ -344,9 +344,9 @@ void RemoveBuddyworm(int w) {
 uint8_t WormColour(int w, bool withFrozen) {
     const Worm& worm = Match.worm[w];
     uint8_t colour = WORM_COLOUR[w];
-    if (withFrozen && worm.frozen) colour = 15;
-    if (IsPlayer(w) && worm.immune) colour = 13;
-    if (IsPlayer(w) && worm.phased) colour = 9;
+    if (withFrozen && worm.frozen) colour = COLOUR_WHITE;
+    if (IsPlayer(w) && worm.immune) colour = COLOUR_LIGHT_MAGENTA;
+    if (IsPlayer(w) && worm.phased) colour = COLOUR_LIGHT_BLUE;
     return colour;
 }
 

@@ -1,6 +1,7 @@
 #include "play_fixture.h"
 
 #include "match/movement.h"
+#include "setup/options_file.h"
 
 void PlayTest::SetUp() {
     ScreenTest::SetUp();
@@ -9,7 +10,7 @@ void PlayTest::SetUp() {
     s.startLength = 5;
     s.tickDelay = 100;
     s.levelGoal = 200;
-    s.keyNames = {"UP", "DO", "LE", "RI", "RETURN", "+", "-", "E", "X", "S", "F", "TAB", "Q", "A"};
+    s.keyNames = DEFAULT_KEY_NAMES;
     ResetLevelState();
     Match.level.currentDelay = s.tickDelay;
     BuildBorder(2);
