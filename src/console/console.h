@@ -45,6 +45,10 @@ constexpr uint8_t SCAN_DOWN = 80;
 constexpr uint8_t SCAN_LEFT = 75;
 constexpr uint8_t SCAN_RIGHT = 77;
 constexpr uint8_t SCAN_F1 = 59; // F1 to F6 are 59 to 64
+constexpr uint8_t SCAN_F2 = 60;
+constexpr uint8_t SCAN_F3 = 61;
+constexpr uint8_t SCAN_F4 = 62;
+constexpr uint8_t SCAN_F5 = 63;
 constexpr uint8_t SCAN_F6 = 64;
 
 // Virtual key codes for KeyDown.

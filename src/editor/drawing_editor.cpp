@@ -265,9 +265,12 @@ void HandleDrawAreaKey(bool extended, int key) {
         DrawGridCell(e.cursorX, e.cursorY);
         if (Direction d = ArrowDirection(key); d != DIR_NONE) {
             MoveCursor(d, KeyDown(VK_SHIFT));
-        } else if (key >= SCAN_F1 + 1 && key <= SCAN_F1 + 3) {
+        } else if (key == SCAN_F2 || key == SCAN_F3 || key == SCAN_F4) {
+            // F2-F4 jump to the colour bar, the autodraw switch and the icon selection.
             e.undoJustDone = false;
-            ChangeFocus(key - SCAN_F1 + 1);
+            ChangeFocus(key == SCAN_F2   ? FOCUS_COLOUR_BAR
+                        : key == SCAN_F3 ? FOCUS_AUTODRAW
+                                         : FOCUS_ICONS);
         }
         DrawCoordinates();
         return;
@@ -306,8 +309,8 @@ void HandleColourBarKey(bool extended, int key) {
         case SCAN_LEFT: StepColour(-1); break;
         case SCAN_RIGHT: StepColour(1); break;
         case SCAN_F1: ChangeFocus(FOCUS_DRAW_AREA); break;
-        case SCAN_F1 + 2: ChangeFocus(FOCUS_AUTODRAW); break;
-        case SCAN_F1 + 3: ChangeFocus(FOCUS_ICONS); break;
+        case SCAN_F3: ChangeFocus(FOCUS_AUTODRAW); break;
+        case SCAN_F4: ChangeFocus(FOCUS_ICONS); break;
         default: break;
         }
         return;
@@ -329,8 +332,8 @@ void HandleAutodrawKey(bool extended, int key) {
         case SCAN_DOWN:
         case SCAN_LEFT: StepMode(-1); break;
         case SCAN_F1: ChangeFocus(FOCUS_DRAW_AREA); break;
-        case SCAN_F1 + 1: ChangeFocus(FOCUS_COLOUR_BAR); break;
-        case SCAN_F1 + 3: ChangeFocus(FOCUS_ICONS); break;
+        case SCAN_F2: ChangeFocus(FOCUS_COLOUR_BAR); break;
+        case SCAN_F4: ChangeFocus(FOCUS_ICONS); break;
         default: break;
         }
         return;
@@ -355,8 +358,8 @@ void HandleIconKey(bool extended, int key) {
         case SCAN_LEFT: SelectIcon(code == rowStart ? rowStart + 11 : code - 1); break;
         case SCAN_RIGHT: SelectIcon(code == rowStart + 11 ? rowStart : code + 1); break;
         case SCAN_F1: ChangeFocus(FOCUS_DRAW_AREA); break;
-        case SCAN_F1 + 1: ChangeFocus(FOCUS_COLOUR_BAR); break;
-        case SCAN_F1 + 2: ChangeFocus(FOCUS_AUTODRAW); break;
+        case SCAN_F2: ChangeFocus(FOCUS_COLOUR_BAR); break;
+        case SCAN_F3: ChangeFocus(FOCUS_AUTODRAW); break;
         default: break;
         }
         return;

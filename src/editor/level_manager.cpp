@@ -295,7 +295,7 @@ void DeleteLevel() {
     int code = EraseFile(LevelFilePath(LevelManager.levelSubdirectory, name));
     if (code != IO_OK) ReportFileError(code, FileNameOf(name));
     LevelManagerState& m = LevelManager;
-    if (SelectedIndex() == m.fileCount && m.fileCount < 15 && m.selectedRow > 1) --m.selectedRow;
+    if (SelectedIndex() == m.fileCount && m.fileCount <= LEVEL_LIST_ROWS && m.selectedRow > 1) --m.selectedRow;
     if (m.fileCount < m.firstShown + LEVEL_LIST_ROWS && m.fileCount > LEVEL_LIST_ROWS)
         --m.firstShown;
     ClearBox(OVERWRITE_X1, OVERWRITE_Y1, OVERWRITE_X2, OVERWRITE_Y2);
@@ -519,16 +519,16 @@ void RunLevelManager() {
         case SCAN_F1:
             if (m.fileCount < LEVEL_FILE_MAX) NewLevel();
             break;
-        case SCAN_F1 + 1:
+        case SCAN_F2:
             if (any) EditSelected();
             break;
-        case SCAN_F1 + 2:
+        case SCAN_F3:
             if (any) DeleteLevel();
             break;
-        case SCAN_F1 + 3:
+        case SCAN_F4:
             if (any) RenameLevel();
             break;
-        case SCAN_F1 + 4:
+        case SCAN_F5:
             if (any) CopyLevel();
             break;
         case SCAN_F6: ChooseSubdirectory(); break;
