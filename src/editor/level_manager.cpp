@@ -295,7 +295,8 @@ void DeleteLevel() {
     int code = EraseFile(LevelFilePath(LevelManager.levelSubdirectory, name));
     if (code != IO_OK) ReportFileError(code, FileNameOf(name));
     LevelManagerState& m = LevelManager;
-    if (SelectedIndex() == m.fileCount && m.fileCount <= LEVEL_LIST_ROWS && m.selectedRow > 1) --m.selectedRow;
+    if (SelectedIndex() == m.fileCount && m.fileCount <= LEVEL_LIST_ROWS && m.selectedRow > 1)
+        --m.selectedRow;
     if (m.fileCount < m.firstShown + LEVEL_LIST_ROWS && m.fileCount > LEVEL_LIST_ROWS)
         --m.firstShown;
     ClearBox(OVERWRITE_X1, OVERWRITE_Y1, OVERWRITE_X2, OVERWRITE_Y2);
