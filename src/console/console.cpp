@@ -125,6 +125,11 @@ bool KeyPressed() {
     return Console.pendingScan >= 0 || PlatformKeyPressed();
 }
 
+bool KeyPressedWithin(int ms) {
+    FlushIfDirty();
+    return Console.pendingScan >= 0 || PlatformKeyWithin(ms);
+}
+
 uint8_t ReadKey() {
     FlushIfDirty();
     if (Console.pendingScan >= 0) {

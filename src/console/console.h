@@ -45,6 +45,10 @@ constexpr uint8_t SCAN_DOWN = 80;
 constexpr uint8_t SCAN_LEFT = 75;
 constexpr uint8_t SCAN_RIGHT = 77;
 constexpr uint8_t SCAN_F1 = 59; // F1 to F6 are 59 to 64
+constexpr uint8_t SCAN_F2 = 60;
+constexpr uint8_t SCAN_F3 = 61;
+constexpr uint8_t SCAN_F4 = 62;
+constexpr uint8_t SCAN_F5 = 63;
 constexpr uint8_t SCAN_F6 = 64;
 
 // Virtual key codes for KeyDown.
@@ -109,6 +113,9 @@ void ClearScreen();
 void SetWindow(int x1, int y1, int x2, int y2);
 void ClearBox(int x1, int y1, int x2, int y2);
 bool KeyPressed();
+// Waits until a key stroke is waiting, at most ms milliseconds, without polling: true as soon as
+// one is there, false when the time ran out. For screens that blink while they wait.
+bool KeyPressedWithin(int ms);
 uint8_t ReadKey();
 bool KeyDown(int virtualKey);
 void Delay(int ms);

@@ -1,6 +1,7 @@
 #include "console/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -154,6 +155,10 @@ int WriteWholeFile(std::string_view name, std::string_view data) {
 
 int EraseFile(std::string_view name) {
     return unlink(Str(name).c_str()) == 0 ? IO_OK : IoCodeFromErrno(errno);
+}
+
+int RenameFile(std::string_view from, std::string_view to) {
+    return rename(Str(from).c_str(), Str(to).c_str()) == 0 ? IO_OK : IoCodeFromErrno(errno);
 }
 
 std::string FindFileAnyCase(std::string_view dir, std::string_view name) {

@@ -47,6 +47,10 @@ int WriteWholeFile(std::string_view name, std::string_view data);
 // IO_OK, or a result code; erasing a file that is not there is IO_FILE_NOT_FOUND.
 int EraseFile(std::string_view name);
 
+// Gives the file from the name to. A file already called to is replaced in the same step, so a
+// failure leaves both files as they were and success leaves no moment without one of them.
+int RenameFile(std::string_view from, std::string_view to);
+
 // The path of the file called name in dir (dir "" is the working directory), whatever the letter
 // case of the file's name on disk; "" when there is none. An exact match wins.
 std::string FindFileAnyCase(std::string_view dir, std::string_view name);

@@ -64,6 +64,23 @@ bool PlatformKeyPressed() {
     return false;
 }
 
+bool PlatformKeyWithin(int ms) {
+    auto& p = MemoryPlatform;
+    uint64_t until = p.nowMs + static_cast<uint64_t>(std::max(ms, 0));
+    if (p.keys.empty()) FeedKey(false);
+    p.spins = 0;
+    if (!p.keys.empty() && p.keys.front().atMs <= until) {
+        // Woken by the key as it is typed.
+        if (p.keys.front().atMs > p.nowMs) p.nowMs = p.keys.front().atMs;
+        return true;
+    }
+    if (p.delayObserver) p.delayObserver(ms);
+    p.nowMs = until;
+    if (p.keys.empty() && p.nowMs - p.lastKeyMs > p.idleLimitMs)
+        ScriptDry("a screen kept waiting for a key");
+    return false;
+}
+
 int PlatformReadKey() {
     auto& p = MemoryPlatform;
     if (p.keys.empty() && !FeedKey(true)) ScriptDry("a screen waits for a key");

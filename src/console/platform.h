@@ -15,6 +15,8 @@ void PlatformShowCursor(bool visible);
 // Make Console.cells visible (only what changed since the last flush needs sending).
 void PlatformFlush();
 bool PlatformKeyPressed();
+// Sleeps until a key stroke is waiting (true) or ms milliseconds have passed (false).
+bool PlatformKeyWithin(int ms);
 // Blocks until a key stroke: 0-255 for an ordinary key, PLATFORM_EXTENDED + scan for extended ones.
 int PlatformReadKey();
 bool PlatformKeyDown(int virtualKey);

@@ -896,6 +896,23 @@ int PlatformReadKey() {
     }
 }
 
+bool PlatformKeyWithin(int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (!Terminal.active) {
+        std::this_thread::sleep_until(deadline);
+        return false;
+    }
+    for (;;) {
+        Settle();
+        ReadTerminalInput();
+        if (Terminal.queue.count > 0) return true;
+        auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::nanoseconds::zero()) return false;
+        WaitForEvent(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(),
+                     !KeyQueueFull(Terminal.queue));
+    }
+}
+
 bool PlatformKeyDown(int virtualKey) {
     uint8_t modifiers = HeldModifiers(Terminal.lastKey, PlatformMilliseconds());
     if (Terminal.linuxConsole) {

@@ -52,15 +52,16 @@ std::string DecipherFileText(std::string_view enciphered, uint16_t key) {
     return TransformChunks(enciphered, key, false);
 }
 
-void EncipherTmpInto(bool hiScoreKey, std::string_view target) {
+int EncipherTmpInto(bool hiScoreKey, std::string_view target) {
     std::string plain;
     int code = ReadConvertible(TMP_FILE, plain);
     if (code != IO_OK) {
         ReportFileError(code, TMP_FILE);
-        return;
+        return code;
     }
     code = WriteWholeFile(target, EncipherFileText(plain, FileKey(hiScoreKey)));
     if (code != IO_OK) ReportFileError(code, target);
+    return code;
 }
 
 namespace {
@@ -87,8 +88,8 @@ FileResult DecipherReporting(bool hiScoreKey, std::string_view source) {
 
 } // namespace
 
-void DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
-    DecipherReporting(hiScoreKey, source);
+int DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
+    return DecipherReporting(hiScoreKey, source).code;
 }
 
 FileResult ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain) {

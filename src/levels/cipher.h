@@ -44,13 +44,15 @@ std::string DecipherFileText(std::string_view enciphered, uint16_t key);
 
 // Reads KS3.TMP and writes its enciphered form to target (created or replaced). Failures are
 // shown with the file-error box: an unreadable KS3.TMP leaves the target untouched, and a failed
-// write leaves the old target in place. KS3.TMP stays for the caller to erase.
-void EncipherTmpInto(bool hiScoreKey, std::string_view target);
+// write leaves the old target in place. KS3.TMP stays for the caller to erase. Returns IO_OK, or
+// the code of the failure already shown, so a caller can tell whether the target was written.
+int EncipherTmpInto(bool hiScoreKey, std::string_view target);
 
 // Reads source and writes its deciphered form to KS3.TMP (created or replaced). When source
 // cannot be read, KS3.TMP is left empty and the error shown; when KS3.TMP cannot be written, that
-// is shown. A file larger than CIPHER_MAX_FILE counts as unreadable (a read error).
-void DecipherIntoTmp(bool hiScoreKey, std::string_view source);
+// is shown. A file larger than CIPHER_MAX_FILE counts as unreadable (a read error). Returns IO_OK,
+// or the code of the failure already shown (KS3.TMP then holds nothing of source).
+int DecipherIntoTmp(bool hiScoreKey, std::string_view source);
 
 // The whole read: source deciphered through KS3.TMP into plain, and KS3.TMP erased. Failures are
 // shown with the file-error box, and the first one is returned with the name of the file that

@@ -24,20 +24,6 @@ constexpr int LAST_ENTRY_ROW = FIRST_ENTRY_ROW + LEVEL_BOX_ROWS - 1;
 
 const std::string NO_NAME;
 
-// The entry of a level file: its name up to the first ".", upper-cased, cut or filled up to 8.
-// A name holding control bytes could not be stored in the options file and is passed over.
-bool EntryForFile(const std::string& fileName, std::string& entry) {
-    std::string base = fileName.substr(0, fileName.find('.'));
-    entry.assign(LEVEL_NAME_CHARS, ' ');
-    for (size_t i = 0; i < base.size(); ++i) {
-        auto c = static_cast<unsigned char>(base[i]);
-        if (c < 32 || c == 127) return false;
-        if (i < LEVEL_NAME_CHARS)
-            entry[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : base[i];
-    }
-    return true;
-}
-
 int LevelColour(bool cursorEntry) {
     if (!cursorEntry || LevelBox.locked) return COLOUR_BLUE;
     return LevelBox.editing ? COLOUR_LIGHT_CYAN : COLOUR_CYAN;
@@ -50,6 +36,18 @@ int FindLevel(std::string_view name) {
 }
 
 } // namespace
+
+bool LevelEntryOfFile(const std::string& fileName, std::string& entry) {
+    std::string base = fileName.substr(0, fileName.find('.'));
+    entry.assign(LEVEL_NAME_CHARS, ' ');
+    for (size_t i = 0; i < base.size(); ++i) {
+        auto c = static_cast<unsigned char>(base[i]);
+        if (c < 32 || c == 127) return false;
+        if (i < LEVEL_NAME_CHARS)
+            entry[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : base[i];
+    }
+    return true;
+}
 
 void ResetLevelSelection() {
     Levels = LevelList{};
@@ -65,7 +63,7 @@ void BuildLevelList(std::string_view levelDirectory) {
     for (const std::string& file :
          ListFilesWithExtension(directory, ".LVL", LEVEL_LIST_MAX - BUILT_IN_LEVELS)) {
         std::string entry;
-        if (Levels.count < LEVEL_LIST_MAX && EntryForFile(file, entry))
+        if (Levels.count < LEVEL_LIST_MAX && LevelEntryOfFile(file, entry))
             Levels.names[++Levels.count] = entry;
     }
     // Insertion sort of the file entries; the built-in levels keep their places.

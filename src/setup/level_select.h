@@ -45,6 +45,11 @@ extern LevelBoxLook LevelBox;
 
 void ResetLevelSelection();
 
+// The list entry of a level file's name: the name up to the first ".", upper-cased, cut or filled
+// up to 8. False for a name holding control bytes, which is passed over (it could not be stored in
+// the options file). The level manager lists the files by the same rule.
+bool LevelEntryOfFile(const std::string& fileName, std::string& entry);
+
 // The level list: the built-in levels and the *.LVL files of the directory ("" the working
 // directory), names upper-cased and cut or filled up to 8 characters, the files sorted by name.
 void BuildLevelList(std::string_view levelDirectory);

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/widgets.h"
+#include "editor/level_manager.h"
 #include "manual/manual.h"
 #include "setup/controls.h"
 #include "setup/game_options.h"
@@ -120,7 +121,7 @@ void RunSelectedItem() {
         break;
     case MENU_LEVEL_EDITOR:
         EnterSubScreen();
-        // The level manager, which opens the drawing editor: LevelManager().
+        RunLevelManager();
         LeaveSubScreen(false);
         break;
     case MENU_CUSTOMIZE_CONTROLS:

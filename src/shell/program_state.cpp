@@ -3,6 +3,8 @@
 #include "between/shop.h"
 #include "console/console.h"
 #include "console/widgets.h"
+#include "editor/drawing_editor.h"
+#include "editor/level_manager.h"
 #include "manual/manual.h"
 #include "match/match_state.h"
 #include "setup/controls.h"
@@ -22,4 +24,6 @@ void ResetProgramState() {
     ResetHiScoreState(); // and the fireworks
     ResetShopState();
     ResetManualState();
+    ResetLevelManagerState();
+    ResetEditorState();
 }

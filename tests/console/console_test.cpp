@@ -114,6 +114,31 @@ TEST_F(ConsoleTest, DelayAdvancesVirtualTimeAndTimedKeysWaitForIt) {
     EXPECT_EQ(Now(), 500u);
 }
 
+TEST_F(ConsoleTest, AWaitForAKeyEndsWithTheKeyOrTheTime) {
+    EXPECT_FALSE(KeyPressedWithin(200));
+    EXPECT_EQ(Now(), 200u);
+    PushKeyAt(350, 'x');
+    EXPECT_FALSE(KeyPressedWithin(100));
+    EXPECT_EQ(Now(), 300u);
+    EXPECT_TRUE(KeyPressedWithin(200));
+    EXPECT_EQ(Now(), 350u);
+    EXPECT_TRUE(KeyPressedWithin(200)); // the key is still waiting
+    EXPECT_EQ(ReadKey(), 'x');
+    // The scan code of an extended key is waiting too.
+    PushExtended(SCAN_UP);
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_TRUE(KeyPressedWithin(200));
+    EXPECT_EQ(Now(), 350u);
+    EXPECT_EQ(ReadKey(), SCAN_UP);
+    // Waiting on with no key to come fails the test instead of hanging it.
+    EXPECT_THROW(
+        {
+            while (!KeyPressedWithin(200)) {
+            }
+        },
+        KeyScriptDry);
+}
+
 TEST_F(ConsoleTest, AScriptThatRunsDryFailsInsteadOfHanging) {
     EXPECT_THROW(ReadKey(), KeyScriptDry);
     // A screen polling KeyPressed with waits in between is caught once virtual time runs long.

@@ -42,7 +42,6 @@ const ItemView ITEM_VIEWS[6] = {
 
 class ShellTest : public FileTest {
   protected:
-
     // Gives the keys one at a time whenever the program waits for one, keeping the screen (and
     // the virtual time) as they stood at each wait. A key marked UNSEEN is given to whatever asks
     // first, a screen that only polls included, and keeps no screen.
@@ -299,8 +298,8 @@ TEST_F(ShellTest, AfterASubScreenTheMenuComesBackAsItWas) {
         std::vector<int> keys(static_cast<size_t>(item - 1), DOWN);
         keys.push_back(' ');
         // Leave the screens that wait for keys at once; the options screen saves its file here.
-        if (item == MENU_START_GAME || item == MENU_CUSTOMIZE_CONTROLS ||
-            item == MENU_VIEW_HI_SCORES || item == MENU_MANUAL)
+        if (item == MENU_START_GAME || item == MENU_LEVEL_EDITOR ||
+            item == MENU_CUSTOMIZE_CONTROLS || item == MENU_VIEW_HI_SCORES || item == MENU_MANUAL)
             keys.push_back(UNSEEN | KEY_ESC);
         for (int i = 0; i < item; ++i) keys.push_back(UP);
         keys.push_back(' ');
