@@ -147,6 +147,11 @@ void Delay(int ms) {
     if (ms > 0) PlatformDelay(ms);
 }
 
+void DelayUntil(uint64_t deadlineMs) {
+    FlushIfDirty();
+    if (deadlineMs > PlatformMilliseconds()) PlatformDelayUntil(deadlineMs);
+}
+
 int Random(int n) { return n <= 0 ? 0 : PlatformRandom(n); }
 
 void Randomize() { PlatformSeedRandom(); }

@@ -112,6 +112,9 @@ bool KeyPressed();
 uint8_t ReadKey();
 bool KeyDown(int virtualKey);
 void Delay(int ms);
+// Waits until Milliseconds() reaches deadlineMs; returns at once when it already has. A series of
+// waits to deadlines taken from one start keeps to that start however long the work between them.
+void DelayUntil(uint64_t deadlineMs);
 // 0 to n-1; 0 when n is 0 or less.
 int Random(int n);
 void Randomize();

@@ -19,6 +19,8 @@ bool PlatformKeyPressed();
 int PlatformReadKey();
 bool PlatformKeyDown(int virtualKey);
 void PlatformDelay(int ms);
+// Sleeps until PlatformMilliseconds() reaches deadlineMs (returns at once when it has).
+void PlatformDelayUntil(uint64_t deadlineMs);
 void PlatformSeedRandom();
 int PlatformRandom(int n);
 uint64_t PlatformMilliseconds();

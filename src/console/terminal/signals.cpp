@@ -12,6 +12,7 @@ namespace terminal {
 volatile sig_atomic_t ResizePending = 0;
 volatile sig_atomic_t StopPending = 0;
 volatile sig_atomic_t ContinuePending = 0;
+volatile sig_atomic_t WakePending = 0;
 
 namespace {
 
@@ -85,6 +86,7 @@ void OnEventSignal(int sig) {
     if (sig == SIGWINCH) ResizePending = 1;
     if (sig == SIGTSTP) StopPending = 1;
     if (sig == SIGCONT) ContinuePending = 1;
+    WakePending = 1;
     Wake();
     errno = savedErrno;
 }

@@ -97,6 +97,10 @@ struct TerminalState {
     std::array<char, 256> restoreBytes{};
     size_t restoreLength = 0;
     int wakeRead = -1, wakeWrite = -1;
+    // A wait saw key input arrive that is not read yet; when the last wait (or key test) looked
+    // at the terminal, on the steady clock.
+    bool inputReady = false;
+    int64_t inputLookedAtNs = 0;
     bool exitHookSet = false;
 };
 
@@ -106,6 +110,8 @@ extern TerminalState Terminal;
 extern volatile sig_atomic_t ResizePending;
 extern volatile sig_atomic_t StopPending;
 extern volatile sig_atomic_t ContinuePending;
+// A byte waits in the wake pipe (set before the byte is written).
+extern volatile sig_atomic_t WakePending;
 
 // ---- Signals and giving the terminal back (signals.cpp) ----
 void PrepareRestoreBytes();
@@ -137,7 +143,8 @@ void SetUpColours();
 // ---- Key decoding (keys.cpp) ----
 void SetUpKeys();
 // Moves every key stroke the terminal has ready into the queue (none is dropped: when the queue
-// is full the rest wait in the terminal).
+// is full the rest wait in the terminal). Reads from the terminal, so only called when input is
+// known to be there.
 void ReadTerminalInput();
 
 // ---- Waiting (waiting.cpp) ----

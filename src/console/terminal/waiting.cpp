@@ -19,8 +19,22 @@ namespace {
     std::_Exit(1);
 }
 
+// A key test that comes this long after the last look at the terminal asks the terminal itself
+// (a screen that tests for keys without waiting in between); otherwise the waits tell.
+constexpr int64_t INPUT_LOOK_NS = 10'000'000;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void CheckTerminalStillThere(short revents) {
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) TerminalGone();
+}
+
 // Sleeps until a signal needs handling, key input comes (when `input`), or `timeoutNs` passes
-// (never when negative).
+// (never when negative). Input that came is noted, not read.
 void WaitForEvent(int64_t timeoutNs, bool input) {
     std::array<pollfd, 2> fds = {
         pollfd{Terminal.wakeRead, POLLIN, 0},
@@ -34,7 +48,53 @@ void WaitForEvent(int64_t timeoutNs, bool input) {
         timeoutPointer = &timeout;
     }
     int result = ppoll(fds.data(), input ? 2 : 1, timeoutPointer, nullptr);
-    if (result > 0 && input && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) TerminalGone();
+    if (!input) return;
+    Terminal.inputLookedAtNs = NowNs();
+    if (result > 0) {
+        CheckTerminalStillThere(fds[1].revents);
+        if (fds[1].revents & POLLIN) Terminal.inputReady = true;
+    }
+}
+
+// Whether a wait should also wake for key input: not while input already waits unread, nor while
+// the queue has no room for it.
+bool WatchInput() {
+    return !Terminal.inputReady && !KeyQueueFull(Terminal.queue);
+}
+
+// Takes the key strokes the terminal has into the queue. Only when a wait saw them come, or when
+// no wait has looked for a while: with nothing typed, a key test makes no system call.
+void TakeInput() {
+    if (KeyQueueFull(Terminal.queue)) return;
+    if (!Terminal.inputReady) {
+        int64_t now = NowNs();
+        if (now - Terminal.inputLookedAtNs < INPUT_LOOK_NS) return;
+        pollfd fd{Terminal.inFd, POLLIN, 0};
+        int result = poll(&fd, 1, 0);
+        Terminal.inputLookedAtNs = now;
+        if (result <= 0) return;
+        CheckTerminalStillThere(fd.revents);
+        if (!(fd.revents & POLLIN)) return;
+    }
+    Terminal.inputReady = false;
+    ReadTerminalInput();
+    // Strokes beyond a full queue are still in the terminal.
+    if (KeyQueueFull(Terminal.queue)) Terminal.inputReady = true;
+}
+
+// Waits until the steady clock reaches deadlineNs, serving signals on the way.
+void WaitUntil(int64_t deadlineNs) {
+    if (!Terminal.active) {
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)));
+        return;
+    }
+    for (;;) {
+        Settle();
+        int64_t left = deadlineNs - NowNs();
+        if (left <= 0) return;
+        WaitForEvent(left, WatchInput());
+    }
 }
 
 void Suspend() {
@@ -60,8 +120,11 @@ void Suspend() {
 
 void ServiceSignals() {
     if (!Terminal.active) return;
-    std::array<char, 64> drain{};
-    while (read(Terminal.wakeRead, drain.data(), drain.size()) > 0) {
+    if (WakePending) {
+        WakePending = 0;
+        std::array<char, 64> drain{};
+        while (read(Terminal.wakeRead, drain.data(), drain.size()) > 0) {
+        }
     }
     if (StopPending) {
         StopPending = 0;
@@ -88,8 +151,8 @@ void Settle() {
     ServiceSignals();
     while (Terminal.active && TooSmall()) {
         ShowTooSmallMessage();
-        WaitForEvent(-1, !KeyQueueFull(Terminal.queue));
-        ReadTerminalInput();
+        WaitForEvent(-1, WatchInput());
+        TakeInput();
         ServiceSignals();
     }
     if (Terminal.redrawAll) DrawScreen();
@@ -102,7 +165,7 @@ using namespace terminal;
 bool PlatformKeyPressed() {
     if (!Terminal.active) return false;
     Settle();
-    ReadTerminalInput();
+    TakeInput();
     return Terminal.queue.count > 0;
 }
 
@@ -113,26 +176,20 @@ int PlatformReadKey() {
     }
     for (;;) {
         Settle();
-        ReadTerminalInput();
+        TakeInput();
         QueuedKey key;
         if (PopKey(Terminal.queue, key)) {
             RememberKey(Terminal.lastKey, key, PlatformMilliseconds());
             return key.key;
         }
-        WaitForEvent(-1, true);
+        WaitForEvent(-1, WatchInput());
     }
 }
 
 void PlatformDelay(int ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    if (!Terminal.active) {
-        std::this_thread::sleep_until(deadline);
-        return;
-    }
-    for (;;) {
-        Settle();
-        auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= std::chrono::nanoseconds::zero()) return;
-        WaitForEvent(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count(), false);
-    }
+    WaitUntil(NowNs() + int64_t{ms} * 1'000'000);
+}
+
+void PlatformDelayUntil(uint64_t deadlineMs) {
+    WaitUntil(static_cast<int64_t>(deadlineMs) * 1'000'000);
 }
