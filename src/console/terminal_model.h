@@ -40,6 +40,7 @@ struct CellLook {
     bool bold = false;
     bool blink = false;
     bool reverse = false;
+    bool underline = false;
     bool blank = false;
     bool operator==(const CellLook&) const = default;
 };

@@ -37,6 +37,7 @@ struct Capabilities {
     const char* bold = nullptr;
     const char* blink = nullptr;
     const char* reverse = nullptr;
+    const char* underline = nullptr;   // smul
     const char* foreground = nullptr;  // setaf
     const char* background = nullptr;  // setab
     const char* defaultPair = nullptr; // op
@@ -52,7 +53,7 @@ struct OutputState {
     bool cursorKnown = false;
     int row = 0, column = 0;
     bool looksKnown = false;
-    bool bold = false, blink = false, reverse = false;
+    bool bold = false, blink = false, reverse = false, underline = false;
     int foreground = -1, background = -1;
 };
 
@@ -97,10 +98,10 @@ struct TerminalState {
     std::array<char, 256> restoreBytes{};
     size_t restoreLength = 0;
     int wakeRead = -1, wakeWrite = -1;
-    // A wait saw key input arrive that is not read yet; when the last wait (or key test) looked
-    // at the terminal, on the steady clock.
+    // A wait saw key input arrive that is not read yet; key tests since a wait (or a key test)
+    // last looked at the terminal.
     bool inputReady = false;
-    int64_t inputLookedAtNs = 0;
+    int testsSinceLook = 0;
     bool exitHookSet = false;
 };
 

@@ -19,9 +19,9 @@ namespace {
     std::_Exit(1);
 }
 
-// A key test that comes this long after the last look at the terminal asks the terminal itself
-// (a screen that tests for keys without waiting in between); otherwise the waits tell.
-constexpr int64_t INPUT_LOOK_NS = 10'000'000;
+// After this many key tests with no wait in between (a screen that tests for keys without
+// waiting), a key test asks the terminal itself; otherwise the waits tell.
+constexpr int TESTS_BEFORE_LOOKING = 32;
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -49,7 +49,7 @@ void WaitForEvent(int64_t timeoutNs, bool input) {
     }
     int result = ppoll(fds.data(), input ? 2 : 1, timeoutPointer, nullptr);
     if (!input) return;
-    Terminal.inputLookedAtNs = NowNs();
+    Terminal.testsSinceLook = 0;
     if (result > 0) {
         CheckTerminalStillThere(fds[1].revents);
         if (fds[1].revents & POLLIN) Terminal.inputReady = true;
@@ -67,11 +67,10 @@ bool WatchInput() {
 void TakeInput() {
     if (KeyQueueFull(Terminal.queue)) return;
     if (!Terminal.inputReady) {
-        int64_t now = NowNs();
-        if (now - Terminal.inputLookedAtNs < INPUT_LOOK_NS) return;
+        if (++Terminal.testsSinceLook < TESTS_BEFORE_LOOKING) return;
         pollfd fd{Terminal.inFd, POLLIN, 0};
         int result = poll(&fd, 1, 0);
-        Terminal.inputLookedAtNs = now;
+        Terminal.testsSinceLook = 0;
         if (result <= 0) return;
         CheckTerminalStillThere(fd.revents);
         if (!(fd.revents & POLLIN)) return;
