@@ -114,6 +114,8 @@ void ClearBox(int x1, int y1, int x2, int y2) {
     SetWindow(1, 1, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
+void SetAsciiRendering(bool ascii) { Console.asciiRendering = ascii; }
+
 static void FlushIfDirty() {
     if (!Console.dirty) return;
     PlatformFlush();

@@ -77,6 +77,8 @@ struct ConsoleState {
     int startupMode = TEXT_MODE_STARTUP;
     bool cursorHidden = false;
     bool cursorShapeSaved = false;
+    // The glyphs are drawn in ASCII whatever the terminal's character set (SetAsciiRendering).
+    bool asciiRendering = false;
     // A write since the last flush: the platform has something to show.
     bool dirty = false;
     // Cells written since start (a write that leaves a cell as it was counts too); for measuring.
@@ -95,6 +97,9 @@ inline ScreenCell& CellAt(int x, int y) {
 }
 
 void SetTextMode(int mode);
+// Asks for the glyphs in plain ASCII (box pieces as + - | =), for a terminal without UTF-8; taken
+// when the terminal is next taken, so called before SetTextMode at start.
+void SetAsciiRendering(bool ascii);
 void HideCursor();
 void RestoreCursor();
 void SetTextColor(int c);

@@ -74,8 +74,14 @@ CellLook CellLookOf(uint8_t attr, ColourDepth depth) {
         break;
     }
     case ColourDepth::Mono:
-        look.bold = fg >= 8;
+        // What the colours mean, with what the terminal has: the bright colours are bold (dark
+        // grey is dim rather than bright), cyan, the colour of chosen values and selections, is
+        // underlined against the blue of the others, a coloured background is reversed, and
+        // text in the colour of its background stays unseen.
+        look.bold = fg > COLOUR_DARK_GREY;
+        look.underline = fg == COLOUR_CYAN;
         look.reverse = bg != 0;
+        look.blank = fg == bg;
         break;
     }
     return look;

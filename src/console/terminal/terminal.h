@@ -91,6 +91,8 @@ struct TerminalState {
     std::array<KeyBinding, 160> bindings{};
     int bindingCount = 0;
     bool linuxConsole = false;
+    // The locale lets the glyphs be drawn as Unicode.
+    bool unicodeAvailable = false;
     bool cursorVisible = true;
     // The terminal as the game found it, and the bytes that give it back from a signal handler.
     termios shellModes{};

@@ -11,6 +11,7 @@
 // keys and time). This file takes the terminal and gives it back, and keeps the clock.
 #include "console/terminal/terminal.h"
 
+#include <cctype>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -42,13 +43,25 @@ bool Utf8Codeset() {
 
 // True when glyphs can be drawn as Unicode. Only the character set is taken from the locale (the
 // game's numbers and files never depend on it). A machine with no locale set up runs in the plain
-// C locale on terminals that are nearly always UTF-8 nowadays, so a UTF-8 locale is taken then; a
-// locale set to another encoding says that the terminal uses it, and glyphs are drawn in ASCII.
+// C locale on terminals that are nearly always UTF-8 nowadays, so a UTF-8 locale is taken then
+// (also for LANG=C); a locale set to another encoding, or LC_ALL set to one that is not UTF-8 (C
+// and POSIX too), says that the terminal cannot show UTF-8, and glyphs are drawn in ASCII.
+bool NameSaysUtf8(const char* locale) {
+    std::string name;
+    for (const char* c = locale; *c != '\0'; ++c)
+        if (*c != '-') name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return name.find("utf8") != std::string::npos;
+}
+
 bool ChooseLocale() {
     const char* chosen = setlocale(LC_CTYPE, "");
     if (chosen != nullptr && Utf8Codeset()) return true;
     std::string current = chosen != nullptr ? chosen : "C";
-    if (current == "C" || current == "POSIX")
+    // LC_ALL set to a locale that is not UTF-8 (LC_ALL=C, or ISO-8859-1) is the player asking for
+    // ASCII; a UTF-8 one this machine lacks is not.
+    const char* all = std::getenv("LC_ALL");
+    const bool asciiAsked = all != nullptr && all[0] != '\0' && !NameSaysUtf8(all);
+    if (!asciiAsked && (current == "C" || current == "POSIX" || chosen == nullptr))
         for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
             if (setlocale(LC_CTYPE, name) != nullptr && Utf8Codeset()) return true;
     setlocale(LC_CTYPE, current.c_str());
@@ -79,7 +92,7 @@ void FirstEntry() {
         std::fputs("Kestrion 3 needs a terminal to run in.\n", stderr);
         std::exit(1);
     }
-    bool unicode = ChooseLocale();
+    Terminal.unicodeAvailable = ChooseLocale();
     NoteSignalActions();
     Terminal.shellModesSaved = tcgetattr(Terminal.inFd, &Terminal.shellModes) == 0;
     Terminal.screen = newterm(nullptr, stdout, stdin);
@@ -89,9 +102,19 @@ void FirstEntry() {
         std::exit(1);
     }
     set_term(Terminal.screen);
+    // A terminal that cannot move the cursor (TERM=dumb) would only scroll the screen by.
+    const char* moveTo = tigetstr("cup");
+    if (moveTo == nullptr || moveTo == reinterpret_cast<const char*>(-1)) {
+        endwin();
+        delscreen(Terminal.screen);
+        Terminal.screen = nullptr;
+        std::fputs("Kestrion 3 cannot use this terminal: its type (TERM) cannot move the "
+                   "cursor.\n",
+                   stderr);
+        std::exit(1);
+    }
     SetUpModes();
     SetUpColours();
-    SetUpGlyphs(unicode);
     SetUpOutput();
     SetUpKeys();
     const char* alternate = tigetstr("smcup");
@@ -127,6 +150,8 @@ void PlatformEnterTextMode() {
         std::atexit(RestoreAtExit);
         Terminal.exitHookSet = true;
     }
+    // The glyphs as Unicode where the terminal can show it, unless ASCII has been asked for.
+    SetUpGlyphs(Terminal.unicodeAvailable && !Console.asciiRendering);
     Terminal.active = 1;
     if (!first) {
         wrefresh(stdscr); // back to the game's modes
