@@ -233,6 +233,8 @@ TEST_F(TickTest, APlayerCrashingStillLetsTheOtherMoveAndBothCanCrashInOneTick) {
     EXPECT_TRUE(Match.level.levelOver);
 }
 
+namespace {
+
 // Each wait of a tick as the virtual time it starts at and its length.
 struct Wait {
     uint64_t atMs;
@@ -247,6 +249,8 @@ std::vector<Wait> WaitsOfOneTick() {
     MemoryPlatform.delayObserver = nullptr;
     return waits;
 }
+
+} // namespace
 
 TEST_F(TickTest, ATickLastsItsDelayWithTheQuarterWaitsAsOneWhenNothingFlies) {
     for (int speed : {1, 5, 7, 10}) {
