@@ -114,6 +114,8 @@ void ClearBox(int x1, int y1, int x2, int y2) {
     SetWindow(1, 1, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
+void SetAsciiRendering(bool ascii) { Console.asciiRendering = ascii; }
+
 static void FlushIfDirty() {
     if (!Console.dirty) return;
     PlatformFlush();
@@ -150,6 +152,11 @@ bool KeyDown(int virtualKey) { return PlatformKeyDown(virtualKey); }
 void Delay(int ms) {
     FlushIfDirty();
     if (ms > 0) PlatformDelay(ms);
+}
+
+void DelayUntil(uint64_t deadlineMs) {
+    FlushIfDirty();
+    if (deadlineMs > PlatformMilliseconds()) PlatformDelayUntil(deadlineMs);
 }
 
 int Random(int n) { return n <= 0 ? 0 : PlatformRandom(n); }

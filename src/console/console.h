@@ -81,6 +81,8 @@ struct ConsoleState {
     int startupMode = TEXT_MODE_STARTUP;
     bool cursorHidden = false;
     bool cursorShapeSaved = false;
+    // The glyphs are drawn in ASCII whatever the terminal's character set (SetAsciiRendering).
+    bool asciiRendering = false;
     // A write since the last flush: the platform has something to show.
     bool dirty = false;
     // Cells written since start (a write that leaves a cell as it was counts too); for measuring.
@@ -99,6 +101,9 @@ inline ScreenCell& CellAt(int x, int y) {
 }
 
 void SetTextMode(int mode);
+// Asks for the glyphs in plain ASCII (box pieces as + - | =), for a terminal without UTF-8; taken
+// when the terminal is next taken, so called before SetTextMode at start.
+void SetAsciiRendering(bool ascii);
 void HideCursor();
 void RestoreCursor();
 void SetTextColor(int c);
@@ -119,6 +124,9 @@ bool KeyPressedWithin(int ms);
 uint8_t ReadKey();
 bool KeyDown(int virtualKey);
 void Delay(int ms);
+// Waits until Milliseconds() reaches deadlineMs; returns at once when it already has. A series of
+// waits to deadlines taken from one start keeps to that start however long the work between them.
+void DelayUntil(uint64_t deadlineMs);
 // 0 to n-1; 0 when n is 0 or less.
 int Random(int n);
 void Randomize();

@@ -1,6 +1,6 @@
 // What a platform provides to the console layer. Exactly one platform is linked into a program:
-// terminal_platform.cpp for the game, memory_platform.cpp for the tests and the simulator. These are
-// the only routines that touch the terminal, the keyboard or the clock.
+// the terminal (console/terminal/) for the game, memory (console/memory/) for the tests and the
+// simulator. These are the only routines that touch the terminal, the keyboard or the clock.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,8 @@ bool PlatformKeyWithin(int ms);
 int PlatformReadKey();
 bool PlatformKeyDown(int virtualKey);
 void PlatformDelay(int ms);
+// Sleeps until PlatformMilliseconds() reaches deadlineMs (returns at once when it has).
+void PlatformDelayUntil(uint64_t deadlineMs);
 void PlatformSeedRandom();
 int PlatformRandom(int n);
 uint64_t PlatformMilliseconds();

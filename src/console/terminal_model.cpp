@@ -74,8 +74,14 @@ CellLook CellLookOf(uint8_t attr, ColourDepth depth) {
         break;
     }
     case ColourDepth::Mono:
-        look.bold = fg >= 8;
+        // What the colours mean, with what the terminal has: the bright colours are bold (dark
+        // grey is dim rather than bright), cyan, the colour of chosen values and selections, is
+        // underlined against the blue of the others, a coloured background is reversed, and
+        // text in the colour of its background stays unseen.
+        look.bold = fg > COLOUR_DARK_GREY;
+        look.underline = fg == COLOUR_CYAN;
         look.reverse = bg != 0;
+        look.blank = fg == bg;
         break;
     }
     return look;
@@ -252,11 +258,23 @@ void AppendCapability(std::string& out, const char* capability) {
 int ChangedCells(const std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& cells,
                  std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& shown, bool all,
                  std::array<uint16_t, SCREEN_WIDTH * SCREEN_HEIGHT>& changed) {
+    // Four cells are compared at once, as one 64-bit word: most of the screen stays as it was.
+    constexpr size_t AT_ONCE = 4;
+    static_assert(sizeof(ScreenCell) * AT_ONCE == sizeof(uint64_t) &&
+                  SCREEN_WIDTH * SCREEN_HEIGHT % AT_ONCE == 0);
     int count = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (!all && cells[i] == shown[i]) continue;
-        shown[i] = cells[i];
-        changed[count++] = static_cast<uint16_t>(i);
+    for (size_t i = 0; i < cells.size(); i += AT_ONCE) {
+        if (!all) {
+            uint64_t now = 0, before = 0;
+            std::memcpy(&now, &cells[i], sizeof now);
+            std::memcpy(&before, &shown[i], sizeof before);
+            if (now == before) continue;
+        }
+        for (size_t j = i; j < i + AT_ONCE; ++j) {
+            if (!all && cells[j] == shown[j]) continue;
+            shown[j] = cells[j];
+            changed[count++] = static_cast<uint16_t>(j);
+        }
     }
     return count;
 }

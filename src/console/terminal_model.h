@@ -32,14 +32,16 @@ ColourDepth ColourDepthOf(bool hasColours, int colours, int pairs);
 // The curses colour number of a text palette colour 0-15 at the given depth.
 int TerminalColour(int textColour, ColourDepth depth);
 
-// The look of one attribute byte: a colour pair (1 upwards; 0 in mono), bold, blink, reverse, and
-// whether the glyph must be drawn as a blank (the rare colour that has no pair of its own and is
-// shown by its background alone).
+// The look of one attribute byte: a colour pair (1 upwards; 0 in mono), bold, blink, reverse,
+// underline (in mono), and whether the glyph must be drawn as a blank (the rare colour that has no
+// pair of its own and is shown by its background alone, and in mono text in its background's
+// colour).
 struct CellLook {
     int pair = 0;
     bool bold = false;
     bool blink = false;
     bool reverse = false;
+    bool underline = false;
     bool blank = false;
     bool operator==(const CellLook&) const = default;
 };

@@ -425,7 +425,12 @@ struct LevelState {
     bool levelOver = false;
     uint16_t currentDelay = 0;       // ms per tick now
     uint8_t accelerationCounter = 0; // ticks towards the next 1 ms of acceleration
-    uint16_t waitedMs = 0;           // ms already waited in the current tick
+    // The tick's clock: its waits end at deadlines measured from its start, the Milliseconds()
+    // at which it began (or the end it was due at the tick before); when the last tick was due to
+    // end; whether a tick has run this level.
+    uint64_t tickStartMs = 0;
+    uint64_t tickEndMs = 0;
+    bool tickClockRunning = false;
     // The glyphs of the entrance cells (1,5) and (80,41) before they were opened, [1] and [2].
     std::array<uint8_t, 3> entranceGlyph{};
     MessageLine message;

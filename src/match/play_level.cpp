@@ -220,11 +220,26 @@ void BoostMove(int p) {
     }
 }
 
+// Nothing can change between the sub-steps: no projectile in flight, no Laser traced, no worm
+// Boosted. The quarter waits still to come then make one wait.
+bool SubStepsIdle() {
+    for (int p = 1; p <= 2; ++p)
+        if (Match.level.projectile[p].active || Match.level.laser[p].active) return false;
+    for (int w = 1; w <= WORM_COUNT; ++w)
+        if (Match.worm[w].boostOn) return false;
+    return true;
+}
+
+// The wait after sub-step s ends s quarters of the tick after the tick's start.
+void WaitForQuarter(int s) {
+    const LevelState& level = Match.level;
+    ParkCursor();
+    DelayUntil(level.tickStartMs + static_cast<uint64_t>(s * (level.currentDelay / 4)));
+}
+
 // 13.6 Five sub-steps with a quarter of the tick waited after each of the last four: projectiles
 // fly a cell in each, and a boosted worm makes its extra move in the fourth.
 void RunSubSteps() {
-    LevelState& level = Match.level;
-    level.waitedMs = 0;
     for (int s = 0; s <= 4; ++s) {
         for (int p = 1; p <= 2; ++p) {
             if (!Present(p)) continue;
@@ -232,12 +247,7 @@ void RunSubSteps() {
             if (worm.boostOn && s == 3 && !worm.haltedByShield) BoostMove(p);
             AdvanceProjectile(p, s);
         }
-        if (s >= 1) {
-            int quarter = level.currentDelay / 4;
-            ParkCursor();
-            Delay(quarter);
-            level.waitedMs = static_cast<uint16_t>(level.waitedMs + quarter);
-        }
+        if (s == 4 || (s >= 1 && !SubStepsIdle())) WaitForQuarter(s);
     }
 }
 
@@ -293,10 +303,26 @@ void CountDownBogAndWaves() {
     }
 }
 
-// 13.12 The rest of the tick is waited out.
+// The tick starts when the last one was due to end, so that the time the work takes and late
+// wake-ups do not add up; after a tick that ran more than a whole tick over (a box was open, the
+// machine stalled), or at the level's first tick, it starts now.
+void StartTickClock() {
+    LevelState& level = Match.level;
+    const uint64_t now = Milliseconds();
+    if (!level.tickClockRunning || now < level.tickEndMs ||
+        now - level.tickEndMs > level.currentDelay)
+        level.tickStartMs = now;
+    else
+        level.tickStartMs = level.tickEndMs;
+    level.tickClockRunning = true;
+}
+
+// 13.12 The rest of the tick is waited out: it ends currentDelay after its start.
 void WaitOutTick() {
+    LevelState& level = Match.level;
+    level.tickEndMs = level.tickStartMs + level.currentDelay;
     ParkCursor();
-    Delay(Match.level.currentDelay - Match.level.waitedMs);
+    DelayUntil(level.tickEndMs);
 }
 
 // 13.13 The Laser beams are erased, player 1's first (EraseLaser).
@@ -485,6 +511,7 @@ void WaitForStart() {
 }
 
 void PlayTick() {
+    StartTickClock();
     KeepBorderCell();
     AdvanceComputerMaps();
     ChooseComputerTargets();

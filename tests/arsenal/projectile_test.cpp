@@ -27,7 +27,8 @@ TEST_F(ShotTest, AStingerHitsAWormThreeCellsAheadInTheTickItSetsOff) {
     std::vector<int> lengths;
     AtEachWait([&](int) { lengths.push_back(Match.worm[2].length); });
     PlayTick(); // the head moves to (21, 20): the worm is three cells ahead
-    EXPECT_EQ(lengths, (std::vector<int>{5, 5, 4, 4})); // hit in sub-step 3
+    // Hit in sub-step 3; with nothing left in flight the rest of the tick is one wait.
+    EXPECT_EQ(lengths, (std::vector<int>{5, 5, 4}));
     EXPECT_FALSE(Shot().active);
     EXPECT_EQ(At(24, 24), " ");
     EXPECT_EQ(ContentAt(24, 24), CONTENT_EMPTY);

@@ -84,9 +84,33 @@ TEST(TerminalColours, DepthFollowsColoursAndPairs) {
     EXPECT_EQ(ColourDepthOf(true, 8, 64), ColourDepth::Eight);
     EXPECT_EQ(ColourDepthOf(true, 8, 16), ColourDepth::Mono);
     EXPECT_EQ(ColourDepthOf(false, 256, 65536), ColourDepth::Mono);
-    // Without colours, bright text is bold and a coloured background is reversed.
-    EXPECT_EQ(CellLookOf(0x1F, ColourDepth::Mono), (CellLook{0, true, false, true, false}));
-    EXPECT_EQ(CellLookOf(0x87, ColourDepth::Mono), (CellLook{0, false, true, false, false}));
+}
+
+TEST(TerminalColours, WithoutColoursTheLooksStillTellWhatTheColoursMean) {
+    struct Case {
+        uint8_t attr;
+        bool bold, blink, reverse, underline, blank;
+        const char* what;
+    } cases[] = {
+        {0x1F, true, false, true, false, false, "bright text bold, a coloured background reversed"},
+        {0x87, false, true, false, false, false, "blinking light grey"},
+        {0x03, false, false, false, true, false, "cyan (chosen, selected) underlined"},
+        {0x01, false, false, false, false, false, "blue (not chosen) plain"},
+        {0x0B, true, false, false, false, false, "light cyan (being edited) bold"},
+        {0x08, false, false, false, false, false, "dark grey not bold"},
+        {0x00, false, false, false, false, true, "black on black unseen"},
+        {0x44, false, false, true, false, true, "red on red a reversed blank"},
+    };
+    for (const Case& c : cases) {
+        CellLook look = CellLookOf(c.attr, ColourDepth::Mono);
+        CellLook expected;
+        expected.bold = c.bold;
+        expected.blink = c.blink;
+        expected.reverse = c.reverse;
+        expected.underline = c.underline;
+        expected.blank = c.blank;
+        EXPECT_EQ(look, expected) << c.what;
+    }
 }
 
 TEST(TerminalGlyphs, AsciiFormsArePrintableAndKeepTheShapes) {

@@ -234,18 +234,78 @@ TEST_F(TickTest, APlayerCrashingStillLetsTheOtherMoveAndBothCanCrashInOneTick) {
     EXPECT_TRUE(Match.level.levelOver);
 }
 
-TEST_F(TickTest, ATickLastsItsDelayInFourQuarterWaitsAndTheRest) {
+namespace {
+
+// Each wait of a tick as the virtual time it starts at and its length.
+struct Wait {
+    uint64_t atMs;
+    int ms;
+    bool operator==(const Wait&) const = default;
+};
+
+std::vector<Wait> WaitsOfOneTick() {
+    std::vector<Wait> waits;
+    MemoryPlatform.delayObserver = [&](int ms) { waits.push_back({MemoryPlatform.nowMs, ms}); };
+    PlayTick();
+    MemoryPlatform.delayObserver = nullptr;
+    return waits;
+}
+
+} // namespace
+
+TEST_F(TickTest, ATickLastsItsDelayWithTheQuarterWaitsAsOneWhenNothingFlies) {
     for (int speed : {1, 5, 7, 10}) {
+        const int delay = 160 - 15 * speed;
+        const int quarter = delay / 4, rest = delay - 4 * quarter;
+        const uint64_t q = static_cast<uint64_t>(quarter);
         ResetMemoryPlatform(1);
         Match.level.currentDelay = static_cast<uint16_t>(TickDelayForSpeed(speed));
-        uint64_t start = Now();
-        PlayTick();
-        EXPECT_EQ(Now() - start, uint64_t(160 - 15 * speed)) << "speed " << speed;
-        int quarter = (160 - 15 * speed) / 4;
-        int rest = (160 - 15 * speed) - 4 * quarter;
-        EXPECT_EQ(MemoryPlatform.delays, 4u + (rest > 0 ? 1u : 0u)) << "speed " << speed;
+        // Nothing in flight: the four quarters are one wait, then the rest.
+        std::vector<Wait> expected = {{0, 4 * quarter}};
+        if (rest > 0) expected.push_back({4 * q, rest});
+        EXPECT_EQ(WaitsOfOneTick(), expected) << "speed " << speed;
+        EXPECT_EQ(Now(), uint64_t(delay)) << "speed " << speed;
+
+        // A projectile in flight above the worm's head: a wait after each sub-step.
+        Match.level.projectile[1].active = true;
+        Match.level.projectile[1].x = Head(1).x;
+        Match.level.projectile[1].y = Head(1).y - 3;
+        const uint64_t start = Now();
+        expected = {{start, quarter},
+                    {start + q, quarter},
+                    {start + 2 * q, quarter},
+                    {start + 3 * q, quarter}};
+        if (rest > 0) expected.push_back({start + 4 * q, rest});
+        EXPECT_EQ(WaitsOfOneTick(), expected) << "speed " << speed;
+        Match.level.projectile[1] = Projectile{};
     }
     EXPECT_EQ(TickDelayForSpeed(10), 10);
+}
+
+TEST_F(TickTest, TheTicksWorkDoesNotLengthenItAndAStallRestartsTheClock) {
+    // 100 ms ticks; every key test costs 2 ms of work, one of them 300 ms (a stall).
+    Match.level.currentDelay = static_cast<uint16_t>(TickDelayForSpeed(4));
+    uint64_t stallAtCall = 0, calls = 0;
+    MemoryPlatform.keyFeeder = [&](int&, bool, uint64_t) {
+        MemoryPlatform.nowMs += ++calls == stallAtCall ? 300 : 2;
+        return false;
+    };
+    // Seven key tests before the sub-steps and five after: 24 ms of work a tick, but the first
+    // tick ends 10 ms late and each one after lasts 100 ms.
+    std::vector<uint64_t> ends;
+    for (int i = 0; i < 3; ++i) {
+        PlayTick();
+        ends.push_back(Now());
+    }
+    EXPECT_EQ(ends, (std::vector<uint64_t>{110, 210, 310}));
+    // A tick that stalls for more than a tick ends at 632; the next starts at once and has all
+    // of its 100 ms (its sub-step wait ends at 732) rather than catching up.
+    stallAtCall = calls + 1;
+    PlayTick();
+    EXPECT_EQ(Now(), 632u);
+    PlayTick();
+    EXPECT_EQ(Now(), 742u);
+    MemoryPlatform.keyFeeder = nullptr;
 }
 
 TEST_F(TickTest, TheWaitsComeAfterTheSecondToFifthSubStepsAndTheBoostMoveInTheFourth) {

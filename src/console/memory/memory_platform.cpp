@@ -101,6 +101,11 @@ void PlatformDelay(int ms) {
     MemoryPlatform.spins = 0;
 }
 
+void PlatformDelayUntil(uint64_t deadlineMs) {
+    uint64_t now = MemoryPlatform.nowMs;
+    PlatformDelay(deadlineMs > now ? static_cast<int>(deadlineMs - now) : 0);
+}
+
 void PlatformSeedRandom() {}
 
 int PlatformRandom(int n) {

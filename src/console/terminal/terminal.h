@@ -1,0 +1,158 @@
+// What the files of the terminal platform share: the terminal's state, the flags the signal
+// handlers raise, and the routines one concern offers the others. Only the terminal platform
+// includes this header.
+#pragma once
+
+// console.h comes before curses.h: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
+#include "console/console.h"
+#include "console/platform.h"
+#include "console/terminal_model.h"
+
+#include <curses.h>
+
+#include <array>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace terminal {
+
+constexpr int CELL_COUNT = SCREEN_WIDTH * SCREEN_HEIGHT;
+
+// A curses key code and the platform key it stands for.
+struct KeyBinding {
+    int code = 0;
+    QueuedKey key;
+};
+
+// The terminal's own strings for what the platform sends itself (nullptr where it has none).
+struct Capabilities {
+    const char* moveTo = nullptr;     // cup
+    const char* moveRight = nullptr;  // cuf
+    const char* moveColumn = nullptr; // hpa
+    const char* plain = nullptr;      // sgr0
+    const char* bold = nullptr;
+    const char* blink = nullptr;
+    const char* reverse = nullptr;
+    const char* underline = nullptr;   // smul
+    const char* foreground = nullptr;  // setaf
+    const char* background = nullptr;  // setab
+    const char* defaultPair = nullptr; // op
+    const char* marginsOff = nullptr;  // rmam
+    const char* marginsOn = nullptr;   // smam
+    // Writing the bottom-right cell scrolls the screen (automatic margins without the VT100's
+    // delayed wrap).
+    bool lastCellScrolls = false;
+};
+
+// What the platform knows of the terminal's cursor and current colours.
+struct OutputState {
+    bool cursorKnown = false;
+    int row = 0, column = 0;
+    bool looksKnown = false;
+    bool bold = false, blink = false, reverse = false, underline = false;
+    int foreground = -1, background = -1;
+};
+
+// How an attribute byte is drawn: its look and the curses colours of its pair.
+struct AttributeLook {
+    CellLook look;
+    int foreground = -1, background = -1;
+};
+
+struct TerminalState {
+    SCREEN* screen = nullptr;
+    volatile sig_atomic_t active =
+        0; // the terminal is in the game's mode (read by signal handlers)
+    int inFd = STDIN_FILENO;
+    int outFd = STDOUT_FILENO;
+    ColourDepth depth = ColourDepth::Mono;
+    std::array<wchar_t, 256> glyphs{};
+    // Each glyph as the bytes to send (UTF-8, or ASCII), and each attribute's look.
+    std::array<std::array<char, 4>, 256> glyphBytes{};
+    std::array<uint8_t, 256> glyphLength{};
+    std::array<AttributeLook, 256> looks{};
+    Capabilities caps;
+    OutputState output;
+    std::string pending; // bytes for the terminal, sent at the end of a flush
+    bool hasAlternateScreen = true;
+    // What the terminal shows of the game's screen, and where the screen starts in it.
+    std::array<ScreenCell, CELL_COUNT> shown{};
+    std::array<uint16_t, CELL_COUNT> changed{};
+    bool redrawAll = true;
+    int originX = 0, originY = 0;
+    // The size the too-small message was drawn for (0 when it is not on screen).
+    int messageColumns = 0, messageRows = 0;
+    KeyQueue queue;
+    ModifierMemory lastKey;
+    std::array<KeyBinding, 160> bindings{};
+    int bindingCount = 0;
+    bool linuxConsole = false;
+    // The locale lets the glyphs be drawn as Unicode.
+    bool unicodeAvailable = false;
+    bool cursorVisible = true;
+    // The terminal as the game found it, and the bytes that give it back from a signal handler.
+    termios shellModes{};
+    bool shellModesSaved = false;
+    std::array<char, 256> restoreBytes{};
+    size_t restoreLength = 0;
+    int wakeRead = -1, wakeWrite = -1;
+    // A wait saw key input arrive that is not read yet; key tests since a wait (or a key test)
+    // last looked at the terminal.
+    bool inputReady = false;
+    int testsSinceLook = 0;
+    bool exitHookSet = false;
+};
+
+extern TerminalState Terminal;
+
+// Raised by the signal handlers, served at the next flush, key test, key read or delay.
+extern volatile sig_atomic_t ResizePending;
+extern volatile sig_atomic_t StopPending;
+extern volatile sig_atomic_t ContinuePending;
+// A byte waits in the wake pipe (set before the byte is written).
+extern volatile sig_atomic_t WakePending;
+
+// ---- Signals and giving the terminal back (signals.cpp) ----
+void PrepareRestoreBytes();
+// Writes all of the bytes to the terminal, again after an interrupted write; gives up at an
+// error. Async-signal-safe.
+void WriteAllToTerminal(const char* bytes, size_t length);
+// Notes what each signal did before the game took the terminal. Done before curses starts,
+// which puts handlers of its own where it finds the default ones.
+void NoteSignalActions();
+void InstallSignalHandlers();
+void RemoveSignalHandlers();
+void RestoreAtExit();
+
+// ---- Output of changed cells (output.cpp) ----
+bool TooSmall();
+// Before curses writes to the terminal: plain colours, as curses believes them to be, and no more
+// assumptions about the cursor or colours afterwards.
+void HandOverToCurses();
+void DrawScreen();
+// Whether the terminal's size differs from the one curses works with.
+bool TerminalSizeDiffers();
+// Takes in the terminal's current size and repaints everything at the next chance.
+void ApplyResize();
+void ShowTooSmallMessage();
+void SetUpGlyphs(bool unicode);
+void SetUpOutput();
+void SetUpColours();
+
+// ---- Key decoding (keys.cpp) ----
+void SetUpKeys();
+// Moves every key stroke the terminal has ready into the queue (none is dropped: when the queue
+// is full the rest wait in the terminal). Reads from the terminal, so only called when input is
+// known to be there.
+void ReadTerminalInput();
+
+// ---- Waiting (waiting.cpp) ----
+// Serves what the signals asked for; while the terminal is too small, stands still showing what
+// size it needs; then draws the whole screen again if it was lost.
+void Settle();
+
+} // namespace terminal

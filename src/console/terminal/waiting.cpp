@@ -1,0 +1,210 @@
+// Waiting: for a key, for a delay's end, or for the terminal to be large enough again, asleep in
+// the kernel until something happens; and serving what the signals asked for on the way.
+#include "console/terminal/terminal.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <poll.h>
+#include <thread>
+
+namespace terminal {
+
+namespace {
+
+[[noreturn]] void TerminalGone() {
+    RemoveSignalHandlers();
+    Terminal.active = 0;
+    endwin();
+    std::_Exit(1);
+}
+
+// After this many key tests with no wait in between (a screen that tests for keys without
+// waiting), a key test asks the terminal itself; otherwise the waits tell.
+constexpr int TESTS_BEFORE_LOOKING = 32;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void CheckTerminalStillThere(short revents) {
+    if (revents & (POLLHUP | POLLERR | POLLNVAL)) TerminalGone();
+}
+
+// Sleeps until a signal needs handling, key input comes (when `input`), or `timeoutNs` passes
+// (never when negative). Input that came is noted, not read.
+void WaitForEvent(int64_t timeoutNs, bool input) {
+    std::array<pollfd, 2> fds = {
+        pollfd{Terminal.wakeRead, POLLIN, 0},
+        pollfd{Terminal.inFd, POLLIN, 0},
+    };
+    timespec timeout{};
+    timespec* timeoutPointer = nullptr;
+    if (timeoutNs >= 0) {
+        timeout.tv_sec = static_cast<time_t>(timeoutNs / 1000000000);
+        timeout.tv_nsec = static_cast<long>(timeoutNs % 1000000000);
+        timeoutPointer = &timeout;
+    }
+    int result = ppoll(fds.data(), input ? 2 : 1, timeoutPointer, nullptr);
+    if (!input) return;
+    Terminal.testsSinceLook = 0;
+    if (result > 0) {
+        CheckTerminalStillThere(fds[1].revents);
+        if (fds[1].revents & POLLIN) Terminal.inputReady = true;
+    }
+}
+
+// Whether a wait should also wake for key input: not while input already waits unread, nor while
+// the queue has no room for it.
+bool WatchInput() {
+    return !Terminal.inputReady && !KeyQueueFull(Terminal.queue);
+}
+
+// Takes the key strokes the terminal has into the queue. Only when a wait saw them come, or when
+// no wait has looked for a while: with nothing typed, a key test makes no system call.
+void TakeInput() {
+    if (KeyQueueFull(Terminal.queue)) return;
+    if (!Terminal.inputReady) {
+        if (++Terminal.testsSinceLook < TESTS_BEFORE_LOOKING) return;
+        pollfd fd{Terminal.inFd, POLLIN, 0};
+        int result = poll(&fd, 1, 0);
+        Terminal.testsSinceLook = 0;
+        if (result <= 0) return;
+        CheckTerminalStillThere(fd.revents);
+        if (!(fd.revents & POLLIN)) return;
+    }
+    Terminal.inputReady = false;
+    ReadTerminalInput();
+    // Strokes beyond a full queue are still in the terminal.
+    if (KeyQueueFull(Terminal.queue)) Terminal.inputReady = true;
+}
+
+// Waits until the steady clock reaches deadlineNs, serving signals on the way.
+void WaitUntil(int64_t deadlineNs) {
+    if (!Terminal.active) {
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadlineNs)));
+        return;
+    }
+    for (;;) {
+        Settle();
+        int64_t left = deadlineNs - NowNs();
+        if (left <= 0) return;
+        WaitForEvent(left, WatchInput());
+    }
+}
+
+void Suspend() {
+    HandOverToCurses();
+    endwin();
+    struct sigaction ours {};
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP); // stopped here until continued
+    sigaction(SIGTSTP, &ours, nullptr);
+    ContinuePending = 0;
+    wrefresh(stdscr); // back to the game's modes and screen
+    curs_set(Terminal.cursorVisible ? 1 : 0);
+    keypad(stdscr, TRUE);
+    ApplyResize();
+}
+
+void ServiceSignals() {
+    if (!Terminal.active) return;
+    if (WakePending) {
+        WakePending = 0;
+        std::array<char, 64> drain{};
+        while (read(Terminal.wakeRead, drain.data(), drain.size()) > 0) {
+        }
+    }
+    if (StopPending) {
+        StopPending = 0;
+        Suspend();
+    }
+    if (ContinuePending) {
+        // Stopped from outside (SIGSTOP): the terminal modes may have been changed meanwhile.
+        ContinuePending = 0;
+        reset_prog_mode();
+        ApplyResize();
+    }
+    if (ResizePending) {
+        ResizePending = 0;
+        ApplyResize();
+    }
+}
+
+} // namespace
+
+// While the terminal is too small the game stands still here, showing what size it needs; key
+// strokes are still queued. Afterwards the whole screen is drawn again.
+void Settle() {
+    if (!Terminal.active) return;
+    ServiceSignals();
+    while (Terminal.active && TooSmall()) {
+        ShowTooSmallMessage();
+        WaitForEvent(-1, WatchInput());
+        TakeInput();
+        ServiceSignals();
+    }
+    if (Terminal.redrawAll) DrawScreen();
+}
+
+} // namespace terminal
+
+using namespace terminal;
+
+bool PlatformKeyPressed() {
+    if (!Terminal.active) return false;
+    Settle();
+    TakeInput();
+    return Terminal.queue.count > 0;
+}
+
+int PlatformReadKey() {
+    if (!Terminal.active) {
+        unsigned char byte = KEY_ESC;
+        return read(STDIN_FILENO, &byte, 1) == 1 ? byte : KEY_ESC;
+    }
+    for (;;) {
+        Settle();
+        TakeInput();
+        QueuedKey key;
+        if (PopKey(Terminal.queue, key)) {
+            RememberKey(Terminal.lastKey, key, PlatformMilliseconds());
+            return key.key;
+        }
+        WaitForEvent(-1, WatchInput());
+    }
+}
+
+void PlatformDelay(int ms) {
+    WaitUntil(NowNs() + int64_t{ms} * 1'000'000);
+}
+
+void PlatformDelayUntil(uint64_t deadlineMs) {
+    WaitUntil(static_cast<int64_t>(deadlineMs) * 1'000'000);
+}
+
+bool PlatformKeyWithin(int ms) {
+    const int64_t deadline = NowNs() + int64_t{ms} * 1'000'000;
+    if (!Terminal.active) {
+        WaitUntil(deadline);
+        return false;
+    }
+    for (;;) {
+        Settle();
+        TakeInput();
+        if (Terminal.queue.count > 0) return true;
+        const int64_t left = deadline - NowNs();
+        if (left <= 0) return false;
+        WaitForEvent(left, WatchInput());
+    }
+}
