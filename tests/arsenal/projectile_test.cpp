@@ -57,8 +57,12 @@ TEST_F(ShotTest, AProjectileIsDrawnInTheColourOfItsKindAsItFlies) {
 
 TEST_F(ShotTest, AProjectileDestroysTheBonusItCrossesButABlockerLeavesIt) {
     Bonus(24, 20);
+    Trap(23, 20);
     Fire(KIND_BOGGER);
     PlayTick();
+    EXPECT_EQ(At(23, 20), "☼"); // a trap it flew over shows again
+    EXPECT_EQ(Fg(23, 20), 4);
+    EXPECT_EQ(ContentAt(23, 20), CONTENT_TRAP);
     EXPECT_NE(ContentAt(24, 20), CONTENT_BONUS);
     EXPECT_EQ(At(24, 20), " ");
     const BonusState& b = Match.bonus;

@@ -173,3 +173,18 @@ TEST_F(ArsenalTest, TheLaserColoursItsNameAndIconsByItsRechargeTickByTick) {
     UseItem(1);
     EXPECT_EQ(Match.arsenal[1].count[KIND_LASER], 1);
 }
+
+TEST_F(ArsenalTest, ALevelStartsWithBothPlayersItemDisplaysDrawn) {
+    Match.settings.players = 2;
+    Match.levelNo = 1;
+    Match.arsenal[1].count[KIND_WORMHOLE] = 2;
+    Match.arsenal[1].count[KIND_CLOAKER] = 1;
+    Give(2, KIND_SHIELD, 1); // never selected, never shown
+    SetUpLevel("Level 1 ");
+    EXPECT_EQ(Text(3, 46, 10), "   Cloaker");
+    EXPECT_EQ(Text(2, 47, 2), "* ");
+    EXPECT_EQ(Fg(2, 47), 1);
+    EXPECT_EQ(Match.arsenal[2].selected, 1);
+    EXPECT_EQ(Text(69, 46, 10), std::string(10, ' '));
+    EXPECT_EQ(Text(65, 47, 15), std::string(15, ' '));
+}
