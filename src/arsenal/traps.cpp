@@ -127,7 +127,7 @@ void ExplodeTrap(int x, int y) {
 }
 
 void CheckTrapsNear(int x, int y) {
-    // Right beside the head, 1 in 2; on a diagonal, 1 in 3; clockwise from below.
+    // Right beside the head, 1 in 2; on a diagonal, 1 in 3; from below round by the right.
     TryTrap(x, y + 1, 2);
     TryTrap(x + 1, y + 1, 3);
     TryTrap(x + 1, y, 2);
