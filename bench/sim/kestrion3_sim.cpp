@@ -42,6 +42,7 @@ struct SimOptions {
     std::vector<std::string> levels{"Level 1 "};
     int players = 2;
     int difficulty = 3;
+    int difficulty2 = 0; // 0: as difficulty
     int goal = 300;
     int length = 10;
     long count = -1; // -1: each named level once
@@ -64,6 +65,8 @@ constexpr std::string_view USAGE =
     "                     names are padded with blanks to 8 characters\n"
     "  --players 1|2      computer players (default 2)\n"
     "  --difficulty 1|2|3 easy, medium or hard (default 3)\n"
+    "  --difficulty2 1|2|3\n"
+    "                     player 2 and his buddyworm play at this difficulty instead\n"
     "  --goal N           points that complete a level, 1-30000 (default 300)\n"
     "  --length N         starting worm length, 1-100 (default 10)\n"
     "  --count N          levels to play (default: each named level once)\n"
@@ -161,6 +164,9 @@ int ParseOptions(int argc, char** argv, SimOptions& o) {
         } else if (arg == "--difficulty") {
             ok = ok && ParseNumber(value, 1, 3, n);
             o.difficulty = static_cast<int>(n);
+        } else if (arg == "--difficulty2") {
+            ok = ok && ParseNumber(value, 1, 3, n);
+            o.difficulty2 = static_cast<int>(n);
         } else if (arg == "--goal") {
             ok = ok && ParseNumber(value, 1, 30000, n);
             o.goal = static_cast<int>(n);
@@ -222,6 +228,7 @@ void StartLevelMatch(const SimOptions& o, const std::string& level) {
     s.tickDelay = static_cast<uint16_t>(TickDelayForSpeed(5));
     s.startLength = static_cast<uint8_t>(o.length);
     s.difficulty = static_cast<uint8_t>(o.difficulty);
+    if (o.difficulty2 != 0) Match.difficultyOf[2] = static_cast<uint8_t>(o.difficulty2);
     s.levelGoal = static_cast<uint16_t>(o.goal);
     s.scoreMatch = 1;
     s.singleGame = true;

@@ -69,15 +69,12 @@ int Count(int p, int kind) {
 int LevelScore(int p) {
     return Match.scores.levelScore[p][Match.levelNo];
 }
-int Difficulty() {
-    return Match.settings.difficulty;
-}
 
 } // namespace
 
 int SkillLevelOf(int w) {
     if (w <= 2 && Match.worm[w].autopilotTimer > 0) return SKILL_AUTOPILOT;
-    return Difficulty();
+    return DifficultyOf(SideOf(w));
 }
 
 int Firepower(int p) {

@@ -64,15 +64,14 @@ std::string_view LabelOf(int kind) {
 
 // A new bonus restarts the computer player's chase: move counts, notice delays and route maps.
 void RestartBonusChase() {
-    const MatchSettings& settings = Match.settings;
     for (WormId w = 1; w <= WORM_COUNT; ++w) Match.worm[w].movesSinceBonus = 0;
     for (WormId w = 1; w <= 2; ++w) {
         Worm& worm = Match.worm[w];
         if (!worm.computerControlled) continue;
         const bool onAutopilot = worm.autopilotTimer > 0;
-        if (!onAutopilot && settings.difficulty != SKILL_HARD &&
-            Match.level.fill[w].target == TARGET_BONUS)
-            worm.bonusNoticeDelay = settings.difficulty == SKILL_EASY ? 12 : 5;
+        const int difficulty = DifficultyOf(w);
+        if (!onAutopilot && difficulty != SKILL_HARD && Match.level.fill[w].target == TARGET_BONUS)
+            worm.bonusNoticeDelay = difficulty == SKILL_EASY ? 12 : 5;
         else
             worm.bonusNoticeDelay = 0;
     }

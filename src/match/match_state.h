@@ -463,6 +463,9 @@ struct MatchState {
     uint32_t tickCap = 0;
     // For the headless simulator: called after every tick of a level (none when null).
     void (*afterTick)() = nullptr;
+    // For the headless simulator: player p's own difficulty in place of the match's, for his
+    // worm and his buddyworm (0: the match's), so that computers of two skills can meet.
+    std::array<uint8_t, 3> difficultyOf{};
 
     // Level-scoped: reset at level start (the bonus keeps lastPlayerBonus, and a computer
     // player's worm stays computerControlled).
@@ -478,6 +481,12 @@ struct MatchState {
 };
 
 extern MatchState Match;
+
+// The difficulty the computer plays at for side p (1 or 2): the match's, or the simulator's own
+// for that player.
+inline int DifficultyOf(int p) {
+    return Match.difficultyOf[p] != 0 ? Match.difficultyOf[p] : Match.settings.difficulty;
+}
 
 // A clean match: every record at its default, the work areas released.
 void ResetMatchState();

@@ -6,6 +6,7 @@
 #include "arsenal/item_display.h"
 #include "arsenal/projectiles.h"
 #include "arsenal/selection.h"
+#include "computer/item_use.h"
 #include "computer/route_maps.h"
 #include "computer/steering.h"
 #include "console/console.h"
@@ -106,9 +107,7 @@ void PlayerUpkeep() {
             // The Laser's name and icons take the colour of its recharge.
             if (Match.arsenal[p].selected == KIND_LASER) DrawItemDisplay(p);
         }
-        if (TwoPlayers() && worm.computerControlled) {
-            // The computer's weapon and device block for player p goes here.
-        }
+        ComputerItemUse(p);
         if (worm.wormholeOn) AnimateWormhole(p);
     }
 }

@@ -49,11 +49,12 @@ class DeviceLevelTest : public PlayTest {
         while (n < 12 && Free(h.x + (n + 1) * DIR_DX[d], h.y + (n + 1) * DIR_DY[d])) ++n;
         return n;
     }
-    // As a player would: turn toward the longer free run when the way ahead gets short.
+    // As a player would: turn toward the longer free run when the way ahead gets short. A key read
+    // during a tick turns the worm only after that tick's move, so the turn comes a cell early.
     static void Steer(int p) {
         const Worm& worm = Match.worm[p];
         const int d = worm.direction;
-        if (Run(p, d) >= 3 && !worm.haltedByShield) return;
+        if (Run(p, d) >= 4 && !worm.haltedByShield) return;
         const int left = d % 4 + 1; // up -> left -> down -> right -> up
         const int right = (d + 2) % 4 + 1;
         const int side = Run(p, left) >= Run(p, right) ? left : right;

@@ -2,6 +2,7 @@
 #include "match/bonus.h"
 #include "match/play_level.h"
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -78,6 +79,45 @@ TEST_F(ComputerLevelTest, TickCapEndsTheLevelLikeAQuit) {
     EXPECT_EQ(Match.level.ticksPlayed, 30u);
     EXPECT_TRUE(Match.quitRequested);
     EXPECT_NE(Text(27, 24, 26), "Press SPACE to continue..."); // no level-end box
+}
+
+// Whether each buddyworm was seen in the arena, and whether its cells ever disagreed with the
+// content map or the screen.
+struct BuddyWatch {
+    std::array<bool, 5> seen{};
+    int wrongCells = 0;
+} Watch;
+
+void WatchBuddyworms() {
+    for (int b = 3; b <= 4; ++b) {
+        const Worm& w = Match.worm[b];
+        if (!w.active) continue;
+        Watch.seen[b] = true;
+        for (int i = 1; i <= w.length; ++i) {
+            const Position s = w.body[i];
+            if (!InInterior(s.x, s.y)) continue; // still in the entrance, or outside it
+            const bool drawn = CellAt(s.x, s.y).glyph == (i == 1 ? '@' : 'o') || w.cloaked;
+            if (Match.content[s.x][s.y] != b || !drawn) ++Watch.wrongCells;
+        }
+    }
+}
+
+TEST_F(ComputerLevelTest, ArmedComputersSendTheirBuddywormsAndShoot) {
+    Match.worm[2].computerControlled = true;
+    for (int p = 1; p <= 2; ++p) {
+        Match.arsenal[p].count[KIND_STINGER] = 10;
+        Match.arsenal[p].count[KIND_BUDDYWORM] = 2;
+    }
+    Watch = BuddyWatch{};
+    Match.afterTick = WatchBuddyworms;
+    PlayLevel("Level 1 ");
+    EXPECT_TRUE(Match.level.levelOver);
+    for (int p = 1; p <= 2; ++p) {
+        EXPECT_LT(Match.arsenal[p].count[KIND_BUDDYWORM], 2) << p;
+        EXPECT_LT(Match.arsenal[p].count[KIND_STINGER], 10) << p;
+        EXPECT_TRUE(Watch.seen[p + 2]) << p;
+    }
+    EXPECT_EQ(Watch.wrongCells, 0);
 }
 
 } // namespace
