@@ -28,9 +28,10 @@ run --help
 [[ "$out" == "Usage: kestrion3 [OPTION]"* ]] || fail "--help prints no usage: $out"
 grep -qF -- "--version" "$work/out" || fail "--help does not name --version"
 if grep -q $'\e' "$work/out"; then fail "--help sends terminal controls"; fi
+help=$out
 
 run -h
-[ "$code" = 0 ] && [ "$out" = "$(cat "$work/out")" ] || fail "-h differs from --help"
+if [ "$code" != 0 ] || [ "$out" != "$help" ]; then fail "-h differs from --help"; fi
 
 run --version
 [ "$code" = 0 ] || fail "--version exits with $code: $err"
@@ -45,7 +46,8 @@ for wrong in --frobnicate -q level1; do
         fail "$wrong does not show the usage on standard error: $err"
 done
 # No options files were written: the game never started.
-[ -z "$(ls -A "$work" | grep -v -e '^out$' -e '^err$')" ] || fail "files left: $(ls "$work")"
+left=$(find "$work" -mindepth 1 ! -name out ! -name err)
+[ -z "$left" ] || fail "files left: $left"
 
 # Installing.
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
