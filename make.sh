@@ -37,14 +37,15 @@ ensure_tools() {
     fi
 }
 
-# Configures and builds a folder, all output into its build.log. Returns cmake's status.
-build() { # dir, cmake arguments...
-    local dir=$1
-    shift
+# Configures and builds a folder (all its targets, or the one given), all output into its
+# build.log. Returns cmake's status.
+build() { # dir, target or "", cmake arguments...
+    local dir=$1 target=$2
+    shift 2
     mkdir -p "$dir"
     {
         cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" &&
-            cmake --build "$dir" -j "$JOBS"
+            cmake --build "$dir" -j "$JOBS" ${target:+--target "$target"}
     } >"$dir/build.log" 2>&1
 }
 
@@ -75,20 +76,27 @@ show_failed_tests() { # log
 
 # ctest over a build folder into its ctest.log. Sets tests_line (ctest's own verdict, e.g.
 # "100% tests passed, 0 tests failed out of 275", printed here for whoever reads the run) and
-# tests_count. Fails when a test fails or when no tests are found.
+# tests_counts ("275 tests", "275 tests, 3 failed" or "no tests"). Fails when a test fails or
+# when no tests are found.
 run_ctest() { # dir, environment assignments...
     local dir=$1 log=$1/ctest.log status=0
     shift
     env "$@" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --no-tests=error >"$log" 2>&1 ||
         status=$?
     tests_line=$(grep -E '^[0-9]+% tests passed' "$log" | tail -1 || true)
-    tests_count=$(sed -nE 's/.* out of ([0-9]+)$/\1/p' <<<"$tests_line")
+    local total failures
+    total=$(sed -nE 's/.* out of ([0-9]+)$/\1/p' <<<"$tests_line")
+    failures=$(sed -nE 's/.* ([0-9]+) tests? failed out of .*/\1/p' <<<"$tests_line")
+    tests_counts="${total:-no} tests"
+    [ "${failures:-0}" = 0 ] || tests_counts="$tests_counts, $failures failed"
     if [ -n "$tests_line" ]; then
         echo "$tests_line"
+        [ "$status" = 0 ] || show_failed_tests "$log"
     elif grep -q "No tests were found" "$log"; then
         echo "No tests were found in $dir"
+    elif [ "$status" != 0 ]; then
+        show_log "$log" "ctest" 'Error|error'
     fi
-    [ "$status" = 0 ] || show_failed_tests "$log"
     return "$status"
 }
 
@@ -101,16 +109,15 @@ summary() {
 }
 
 stage_tests() {
-    local start=$SECONDS verdict=passed what
+    local start=$SECONDS verdict=passed
     echo "tests: building build/ and running its tests ..."
-    if ! build build -DKS3_TESTS=ON -DKS3_BENCH=ON -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_FUZZ=OFF; then
+    if ! build build "" -DKS3_TESTS=ON -DKS3_BENCH=ON -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_FUZZ=OFF; then
         show_build_failure build
         summary tests failed "the build" $((SECONDS - start)) build/build.log
         return
     fi
     run_ctest build || verdict=failed
-    what="${tests_count:-no} tests"
-    summary tests "$verdict" "$what" $((SECONDS - start)) build/ctest.log
+    summary tests "$verdict" "$tests_counts" $((SECONDS - start)) build/ctest.log
 }
 
 # Computer players on every built-in level with the longest worms, which enter the arena still
@@ -147,13 +154,13 @@ run_simulator() { # sets sim_levels; fails when a run fails or plays no level
 stage_sanitizer() {
     local start=$SECONDS verdict=passed
     echo "sanitizer tests: building build-asan/ and running its tests and the simulator ..."
-    if ! build build-asan -DKS3_TESTS=ON -DKS3_BENCH=OFF -DKS3_SIM=ON -DKS3_SANITIZE=ON -DKS3_FUZZ=OFF; then
+    if ! build build-asan "" -DKS3_TESTS=ON -DKS3_BENCH=OFF -DKS3_SIM=ON -DKS3_SANITIZE=ON -DKS3_FUZZ=OFF; then
         show_build_failure build-asan
         summary "sanitizer tests" failed "the build" $((SECONDS - start)) build-asan/build.log
         return
     fi
     run_ctest build-asan ASAN_OPTIONS=detect_leaks=1 || verdict=failed
-    local what="${tests_count:-no} tests"
+    local what=$tests_counts
     run_simulator || verdict=failed
     what="$what, $sim_levels simulated levels with worms of length 97-100"
     summary "sanitizer tests" "$verdict" "$what" $((SECONDS - start)) \
@@ -168,8 +175,8 @@ FUZZ_TARGETS=(level_decode_fuzz:level:8192 level_fuzz:level:8192 options_fuzz:op
 stage_fuzz() {
     local start=$SECONDS verdict=passed entry target seeds maxlen log runs speed total=0 rates=
     echo "fuzzing: building build-fuzz/ and running each target for $FUZZ_SECONDS s ..."
-    if ! build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKS3_FUZZ=ON -DKS3_TESTS=OFF \
-        -DKS3_BENCH=OFF -DKS3_SIM=OFF -DKS3_SANITIZE=OFF --target fuzz_all; then
+    if ! build build-fuzz fuzz_all -DCMAKE_CXX_COMPILER=clang++ -DKS3_FUZZ=ON -DKS3_TESTS=OFF \
+        -DKS3_BENCH=OFF -DKS3_SIM=OFF -DKS3_SANITIZE=OFF; then
         show_build_failure build-fuzz
         summary fuzzing failed "the build" $((SECONDS - start)) build-fuzz/build.log
         return
@@ -204,7 +211,7 @@ case "${1:-}" in
 play)
     ensure_tools play
     echo "Building build-play/ ..."
-    if ! build build-play -DKS3_TESTS=OFF -DKS3_BENCH=OFF -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_FUZZ=OFF; then
+    if ! build build-play "" -DKS3_TESTS=OFF -DKS3_BENCH=OFF -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_FUZZ=OFF; then
         show_build_failure build-play
         exit 1
     fi
