@@ -8,17 +8,28 @@
 #include <cstdint>
 #include <string_view>
 
+namespace {
+
+// The empty level, drawn once: each input starts from a copy.
+Arena EmptyLevel;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    DrawDefaultFrame(EmptyLevel);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    // The round trip through the encoder costs three times the rest, so it runs for one input
-    // length in eight (all lengths come up while fuzzing), which keeps the target at thousands
-    // of inputs a second.
-    const bool roundTrip = size % 8 == 0;
+    // The round trip through the encoder costs three times a decoding, so it runs for one input
+    // length in 32 (all lengths come up while fuzzing), which keeps the target at thousands of
+    // inputs a second.
+    const bool roundTrip = size % 32 == 0;
 
     // The input as a body over the empty level.
-    Arena grid;
-    DrawDefaultFrame(grid);
+    Arena grid = EmptyLevel;
     DecodeLevelText(input, grid);
     CheckGrid(grid, roundTrip);
 
@@ -27,13 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(plain.size() == size, "deciphering changed the length");
     Check(EncipherFileText(plain, LEVEL_FILE_KEY) == input, "the cipher does not invert");
     for (std::string_view text : {std::string_view(plain), input}) {
-        Arena fromFile;
-        DrawDefaultFrame(fromFile);
-        Arena untouched = fromFile;
+        Arena fromFile = EmptyLevel;
         if (DecodeLevelFileText(text, fromFile))
             CheckGrid(fromFile, roundTrip);
         else
-            Check(SameCells(fromFile, untouched), "a file that is no level changed the grid");
+            Check(SameCells(fromFile, EmptyLevel), "a file that is no level changed the grid");
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // libFuzzer target over the road of a level file on disk: reading the level directory from
 // KS3.OPT, deciphering the file through KS3.TMP and preparing the arena of a level from it.
 // Nothing read from a file may crash, leave KS3.TMP behind, or leave the arena inconsistent with
-// the content map. (The decoding itself is fuzzed in memory, far faster, by level_decode_fuzz.)
+// the content map. (The decoding itself is fuzzed in memory, faster, by level_decode_fuzz.)
 #include "console/console.h"
 #include "console/memory_platform.h"
 #include "fuzz_checks.h"
