@@ -129,9 +129,12 @@ run_simulator() { # sets sim_levels; fails when a run fails or plays no level
     local sim=build-asan/bench/kestrion3-sim length pids=() status=0 log
     sim_levels=0
     for length in 97 98 99 100; do
-        ASAN_OPTIONS=detect_leaks=1 "$sim" --players 2 --length "$length" --goal 1000 \
-            --count "$SIM_LEVELS_PER_LENGTH" --seed "$length" --max-ticks 5000 \
-            --levels "$SIM_LEVELS" >"build-asan/sim-length-$length.log" 2>&1 &
+        # In a group of its own, so that the shell's note of an abort goes to the log too.
+        {
+            ASAN_OPTIONS=detect_leaks=1 "$sim" --players 2 --length "$length" --goal 1000 \
+                --count "$SIM_LEVELS_PER_LENGTH" --seed "$length" --max-ticks 5000 \
+                --levels "$SIM_LEVELS"
+        } >"build-asan/sim-length-$length.log" 2>&1 &
         pids+=($!)
     done
     for length in 97 98 99 100; do
