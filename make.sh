@@ -203,6 +203,10 @@ stage_fuzz() {
         fi
         runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+)/\1/p' "$log")
         speed=$(sed -nE 's/^stat::average_exec_per_sec: *([0-9]+)/\1/p' "$log")
+        if [ "${runs:-0}" = 0 ]; then
+            echo "$target ran no input ($log)"
+            verdict=failed
+        fi
         total=$((total + ${runs:-0}))
         rates+="${rates:+, }${target%_fuzz} ${runs:-?} (${speed:-?}/s)"
     done
