@@ -30,6 +30,11 @@ grep -qF -- "--version" "$work/out" || fail "--help does not name --version"
 if grep -q $'\e' "$work/out"; then fail "--help sends terminal controls"; fi
 help=$out
 
+# Output that cannot be written is an error a script can see.
+code=0
+"$game" --help </dev/null >/dev/full 2>/dev/null || code=$?
+[ "$code" = 1 ] || fail "--help into a full disk exits with $code"
+
 run -h
 if [ "$code" != 0 ] || [ "$out" != "$help" ]; then fail "-h differs from --help"; fi
 
