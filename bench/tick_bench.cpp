@@ -6,6 +6,7 @@
 #include "match/match_state.h"
 #include "match/message_line.h"
 #include "match/play_level.h"
+#include "setup/options_file.h"
 
 #include <benchmark/benchmark.h>
 #include <limits>
@@ -70,7 +71,7 @@ void SetUpSteadyLevel() {
     s.tickDelay = static_cast<uint16_t>(TickDelayForSpeed(7));
     s.levelGoal = 30000;
     s.levelNames[0] = "Level 1 ";
-    s.keyNames = {"UP", "DO", "LE", "RI", "RETURN", "+", "-", "E", "X", "S", "F", "TAB", "Q", "A"};
+    s.keyNames = DEFAULT_KEY_NAMES;
     SetUpLevel(s.levelNames[0]);
     for (int p = 1; p <= 2; ++p) PlaceOnLoop(p);
     // A random upgrade lies away from the loops: it is animated every tick.

@@ -10,6 +10,7 @@
 #include "console/memory_platform.h"
 #include "match/match_state.h"
 #include "match/play_level.h"
+#include "setup/options_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -146,7 +147,7 @@ void StartLevelMatch(const SimOptions& o, const std::string& level) {
     s.singleGame = true;
     s.levelNames[0] = level;
     s.levelCount = 1;
-    s.keyNames = {"UP", "DO", "LE", "RI", "RETURN", "+", "-", "E", "X", "S", "F", "TAB", "Q", "A"};
+    s.keyNames = DEFAULT_KEY_NAMES;
     Match.prices = ARSENAL_PRICE;
     Match.worm[1].computerControlled = true;
     Match.worm[2].computerControlled = o.players == 2;

@@ -32,7 +32,7 @@ struct ResultsSheet {
 
 void Put(int x, int y, int colour, std::string_view text) {
     SetTextColor(colour);
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     WriteXY(x, y, text);
 }
 
@@ -173,16 +173,16 @@ void DrawSheet(const ResultsSheet& s) {
 
 // The quit box of the results screen; true when quitting was confirmed.
 bool ConfirmQuitResults() {
-    MessageBox(30, 19, 50, 25, 15, 1, 15);
-    SetTextColor(15);
-    SetTextBackground(1);
+    MessageBox(30, 19, 50, 25, COLOUR_WHITE, COLOUR_BLUE, 15);
+    SetTextColor(COLOUR_WHITE);
+    SetTextBackground(COLOUR_BLUE);
     WriteXY(32, 21, "Really quit game?");
-    const bool yes = ChooseYesNo(37, 23, 1);
+    const bool yes = ChooseYesNo(37, 23, COLOUR_BLUE);
     if (!yes) {
         SetTextColor(COLOUR_WHITE); // the blank the screen was cleared with
         ClearBox(30, 19, 50, 25);
     }
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     return yes;
 }
 
@@ -220,7 +220,7 @@ bool ShowResults(int players, bool scoreMatch, int levelCount, int levelNo,
                              .humanColour = humanColour,
                              .difficulty = difficulty};
     SetTextColor(COLOUR_WHITE);
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     DrawDots();
     DrawBanner(2);

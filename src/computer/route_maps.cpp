@@ -92,10 +92,11 @@ void SetMark(ColumnBits* marks, int x, int y, uint8_t mark) {
     marks[x] = (marks[x] & ~Bit(y)) | (static_cast<ColumnBits>(mark) << y);
 }
 
-// The cell a fill starts from, or false when there is none on the grid. A worm target that is
-// not on the arena (a buddyworm that left, a worm that has not entered yet) turns the map back to
-// the bonus until the next target decision.
-bool SeedCell(MapFill& f, int& x, int& y) {
+// The cell a fill starts from, or false when there is none on the grid. While a worm target is
+// not on the arena (a buddyworm that left, a worm that has not entered yet) the fill starts from
+// the bonus, but the map keeps its target: the next target decision still sees that the worm is
+// the one already chosen, and the next restart goes for the worm once it is back.
+bool SeedCell(const MapFill& f, int& x, int& y) {
     if (f.target == TARGET_RANDOM_POINT) {
         x = 2 + Random(78);
         y = 2 + Random(43);
@@ -110,7 +111,6 @@ bool SeedCell(MapFill& f, int& x, int& y) {
             y = seed.y;
             return true;
         }
-        f.target = TARGET_BONUS;
     }
     x = Match.bonus.x;
     y = Match.bonus.y;

@@ -109,7 +109,7 @@ void SetWindow(int x1, int y1, int x2, int y2) {
 
 void ClearBox(int x1, int y1, int x2, int y2) {
     SetWindow(x1, y1, x2, y2);
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     SetWindow(1, 1, SCREEN_WIDTH, SCREEN_HEIGHT);
 }

@@ -26,7 +26,9 @@ struct FileHandle {
     }
 };
 
-std::string Str(std::string_view s) { return std::string(s); }
+std::string Str(std::string_view s) {
+    return std::string(s);
+}
 
 std::string Join(std::string_view dir, std::string_view name) {
     if (dir.empty()) return Str(name);
@@ -60,7 +62,7 @@ int IoCodeFromErrno(int error) {
 
 bool FileExists(std::string_view name) {
     if (name.empty()) return false;
-    int fd = open(Str(name).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(Str(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
@@ -73,13 +75,20 @@ bool DirectoryExists(std::string_view name) {
     return !name.empty() && stat(Str(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int ReadWholeFile(std::string_view name, std::string& data) {
+bool NameInUse(std::string_view name) {
+    struct stat st {};
+    return !name.empty() && lstat(Str(name).c_str(), &st) == 0;
+}
+
+int ReadWholeFile(std::string_view name, std::string& data, size_t maxBytes) {
     data.clear();
-    FileHandle file(open(Str(name).c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK opening a named pipe would wait for a writer that never comes.
+    FileHandle file(open(Str(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0) return IoCodeFromErrno(errno);
     struct stat st {};
     if (fstat(file.fd, &st) != 0) return IoCodeFromErrno(errno);
-    if (S_ISDIR(st.st_mode)) return IO_ACCESS_DENIED;
+    if (!S_ISREG(st.st_mode)) return IO_ACCESS_DENIED;
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return IO_READ_ERROR;
     char buffer[65536];
     for (;;) {
         ssize_t n = read(file.fd, buffer, sizeof buffer);
@@ -90,6 +99,11 @@ int ReadWholeFile(std::string_view name, std::string& data) {
         }
         if (n == 0) break;
         data.append(buffer, static_cast<size_t>(n));
+        if (data.size() > maxBytes) break;
+    }
+    if (data.size() > maxBytes) {
+        data.clear();
+        return IO_READ_ERROR;
     }
     return IO_OK;
 }
@@ -97,10 +111,23 @@ int ReadWholeFile(std::string_view name, std::string& data) {
 int WriteWholeFile(std::string_view name, std::string_view data) {
     std::string target = Str(name);
     std::string fresh = target + ".new";
+    // The rename below would replace a file the player may not write; such a file is kept, and
+    // the one that replaces a writable file gets its permissions.
+    struct stat old {};
+    bool replacesFile = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacesFile && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return IoCodeFromErrno(errno);
     // A leftover from an interrupted save, or a link planted there, is removed, never followed.
     unlink(fresh.c_str());
-    FileHandle file(open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    FileHandle file(
+        open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (file.fd < 0) return IoCodeFromErrno(errno);
+    if (replacesFile && fchmod(file.fd, old.st_mode & 0777) != 0) {
+        int code = IoCodeFromErrno(errno);
+        close(file.Release());
+        unlink(fresh.c_str());
+        return code == IO_READ_ERROR ? IO_WRITE_ERROR : code;
+    }
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = write(file.fd, data.data() + done, data.size() - done);

@@ -17,16 +17,31 @@ constexpr int IO_WRITE_ERROR = 101;
 
 int IoCodeFromErrno(int error);
 
-// True when the named file can be opened for reading and the name is not empty.
+// The result of a file operation that involves more than one file: IO_OK, or the result code and
+// the name of the file that failed.
+struct FileResult {
+    int code = IO_OK;
+    std::string file;
+};
+
+// True when the named file can be opened for reading and the name is not empty. Opening never
+// waits, also for a named pipe.
 bool FileExists(std::string_view name);
 bool DirectoryExists(std::string_view name);
+// True when anything at all is stored under the name (a file, readable or not, a directory, a
+// link, a pipe): such a name is not a missing file.
+bool NameInUse(std::string_view name);
 
-// The whole file into data; IO_OK or a result code (data is then empty).
-int ReadWholeFile(std::string_view name, std::string& data);
+// The whole file into data; IO_OK or a result code (data is then empty). Only an ordinary file is
+// read: a directory, a named pipe or a device is access denied (a pipe is never waited on), and a
+// file larger than maxBytes is a read error, found before its content is read.
+int ReadWholeFile(std::string_view name, std::string& data, size_t maxBytes);
 
 // Replaces the file with data. The new content is written completely to a fresh file beside it
 // and then renamed over the old one, so an interrupted save leaves the old file or the new one,
-// never a truncated one; a symbolic link planted under either name is never followed.
+// never a truncated one; a symbolic link planted under either name is never followed. An ordinary
+// file under the name that the player may not write is access denied, and nothing is written;
+// the new file keeps the permissions of the one it replaces.
 int WriteWholeFile(std::string_view name, std::string_view data);
 
 // IO_OK, or a result code; erasing a file that is not there is IO_FILE_NOT_FOUND.

@@ -122,9 +122,9 @@ static std::string_view FileErrorText(int code) {
 }
 
 void ReportFileError(int code, std::string_view name) {
-    MessageBox(27, 19, 54, 25, 15, 9, 15);
-    SetTextColor(15);
-    SetTextBackground(1);
+    MessageBox(27, 19, 54, 25, COLOUR_WHITE, COLOUR_LIGHT_BLUE, 15);
+    SetTextColor(COLOUR_WHITE);
+    SetTextBackground(COLOUR_BLUE);
     WriteXY(29, 21, "Error: ");
     Write(name);
     WriteXY(29, 23, FileErrorText(code));
@@ -271,7 +271,7 @@ void ShowLength(int player, int length) {
 }
 
 void DrawDots() {
-    SetTextColor(15);
+    SetTextColor(COLOUR_WHITE);
     for (const DotPosition& dot : Title.dots) {
         if (dot.x < 1 || dot.y < 1) continue; // not scattered yet
         GotoXY(dot.x, dot.y);
@@ -280,7 +280,7 @@ void DrawDots() {
 }
 
 void DrawBanner(int row) {
-    SetTextColor(9);
+    SetTextColor(COLOUR_LIGHT_BLUE);
     const auto& art = BannerArt();
     for (int i = 0; i < 3; ++i) WriteXY(BANNER_COLUMN, row + i, art[static_cast<size_t>(i)]);
 }

@@ -7,8 +7,6 @@
 #include "levels/cipher.h"
 #include "levels/level_file.h"
 
-#include <sys/stat.h>
-
 namespace {
 
 void DrawCell(int x, int y, uint8_t glyph, uint8_t attr) {
@@ -35,17 +33,6 @@ void OpenEntrance(Position entrance, int abovePosition, uint8_t& keptGlyph) {
 
 } // namespace
 
-std::string LevelDirectory() {
-    if (!OptionsFilePresent()) return "";
-    OptionLines lines;
-    int code = ReadOptionLines(lines);
-    if (code != IO_OK) {
-        ReportFileError(code, OPTIONS_FILE_NAME);
-        return "";
-    }
-    return LevelDirectoryFromLines(lines);
-}
-
 std::string FindLevelFile(std::string_view levelName) {
     std::string name = StripSpaces(levelName);
     if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
@@ -54,10 +41,8 @@ std::string FindLevelFile(std::string_view levelName) {
 }
 
 bool ReadLevelFile(std::string_view path, Arena& grid) {
-    struct stat st {};
-    if (stat(std::string(path).c_str(), &st) == 0 && st.st_size > CIPHER_MAX_FILE) return false;
     std::string plain;
-    if (ReadDeciphered(false, path, plain) != IO_OK) return false;
+    if (ReadDeciphered(false, path, plain).code != IO_OK) return false;
     return DecodeLevelFileText(plain, grid);
 }
 
@@ -66,12 +51,12 @@ void BuildArena(std::string_view levelName, int players) {
     for (auto& column : Match.content) column.fill(CONTENT_EMPTY);
     DrawBuiltInLevel(levelName, Match.arena);
 
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     if (!IsBuiltInLevel(levelName)) {
         std::string path = FindLevelFile(levelName);
         if (!path.empty()) ReadLevelFile(path, Match.arena);
-        SetTextBackground(0);
+        SetTextBackground(COLOUR_BLACK);
         ClearScreen(); // an error box may have been shown
     }
 

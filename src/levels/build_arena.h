@@ -13,19 +13,13 @@
 constexpr Position LEFT_ENTRANCE{1, 5};
 constexpr Position RIGHT_ENTRANCE{ARENA_WIDTH, 41};
 
-// The level directory of line 40 of KS3.OPT, "" for the working directory. Only a plain name of
-// 1-8 letters and digits, as the level manager writes it, is taken; anything else (a path, "..",
-// control characters) means the working directory. A KS3.OPT that exists but cannot be read is
-// reported with the file-error box.
-std::string LevelDirectory();
-
 // The path of the file of a level name (the name without its blanks, plus ".LVL", in any letter
 // case) in the level directory; "" when there is none.
 std::string FindLevelFile(std::string_view levelName);
 
 // Reads a level file through KS3.TMP (erased afterwards) into grid. False, with grid unchanged,
-// when the file is not a level (its first line is not "KS3LEVEL", or it is larger than any
-// enciphered file can be) or could not be read; read failures are reported on screen.
+// when the file is not a level (its first line is not "KS3LEVEL") or could not be read (also when
+// it is larger than any enciphered file can be); read failures are reported on screen.
 bool ReadLevelFile(std::string_view path, Arena& grid);
 
 // Prepares Match.arena, Match.content and the entrance glyphs for a level and draws the walls on

@@ -3,8 +3,6 @@
 #include "console/files.h"
 #include "console/widgets.h"
 
-#include <sys/stat.h>
-
 namespace {
 
 // The key after a byte whose enciphered form is c.
@@ -31,21 +29,9 @@ std::string TransformChunks(std::string_view text, uint16_t key, bool encipher) 
     return out;
 }
 
-// Reads a whole file of at most CIPHER_MAX_FILE bytes; a bigger one is a read error, found
-// before anything is read.
+// Reads a whole file of at most CIPHER_MAX_FILE bytes; a bigger one is a read error.
 int ReadConvertible(std::string_view name, std::string& data) {
-    struct stat st {};
-    if (stat(std::string(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size > CIPHER_MAX_FILE) {
-        data.clear();
-        return IO_READ_ERROR;
-    }
-    int code = ReadWholeFile(name, data);
-    if (code == IO_OK && data.size() > static_cast<size_t>(CIPHER_MAX_FILE)) {
-        data.clear();
-        return IO_READ_ERROR;
-    }
-    return code;
+    return ReadWholeFile(name, data, static_cast<size_t>(CIPHER_MAX_FILE));
 }
 
 } // namespace
@@ -77,7 +63,10 @@ void EncipherTmpInto(bool hiScoreKey, std::string_view target) {
     if (code != IO_OK) ReportFileError(code, target);
 }
 
-void DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
+namespace {
+
+// DecipherIntoTmp, giving the failure it reported: KS3.TMP not written, or the source not read.
+FileResult DecipherReporting(bool hiScoreKey, std::string_view source) {
     std::string enciphered;
     int readCode = ReadConvertible(source, enciphered);
     // A failed read still replaces KS3.TMP, with nothing, so that a stale scratch file is never
@@ -87,18 +76,31 @@ void DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
     if (code != IO_OK) {
         EraseFile(TMP_FILE); // a stale scratch file must not pass for this one
         ReportFileError(code, TMP_FILE);
-        return;
+        return {code, std::string(TMP_FILE)};
     }
-    if (readCode != IO_OK) ReportFileError(readCode, source);
+    if (readCode != IO_OK) {
+        ReportFileError(readCode, source);
+        return {readCode, std::string(source)};
+    }
+    return {};
 }
 
-int ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain) {
-    DecipherIntoTmp(hiScoreKey, source);
-    int code = ReadWholeFile(TMP_FILE, plain);
+} // namespace
+
+void DecipherIntoTmp(bool hiScoreKey, std::string_view source) {
+    DecipherReporting(hiScoreKey, source);
+}
+
+FileResult ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain) {
+    FileResult result = DecipherReporting(hiScoreKey, source);
+    // The reader's side: KS3.TMP is opened whatever the conversion reported.
+    int code = ReadConvertible(TMP_FILE, plain);
     if (code != IO_OK) {
         ReportFileError(code, TMP_FILE);
-        return code;
+        plain.clear();
+        return result.code != IO_OK ? result : FileResult{code, std::string(TMP_FILE)};
     }
     EraseFile(TMP_FILE);
-    return IO_OK;
+    if (result.code != IO_OK) plain.clear();
+    return result;
 }

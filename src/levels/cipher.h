@@ -9,6 +9,8 @@
 // The cipher only keeps the files from being read or edited by hand; it protects no secret.
 #pragma once
 
+#include "console/files.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,7 +52,8 @@ void EncipherTmpInto(bool hiScoreKey, std::string_view target);
 // is shown. A file larger than CIPHER_MAX_FILE counts as unreadable (a read error).
 void DecipherIntoTmp(bool hiScoreKey, std::string_view source);
 
-// The whole read: source deciphered through KS3.TMP into plain, and KS3.TMP erased. Returns
-// IO_OK, or the code of a KS3.TMP that could not be read (shown with the file-error box; KS3.TMP
-// then stays).
-int ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain);
+// The whole read: source deciphered through KS3.TMP into plain, and KS3.TMP erased. Failures are
+// shown with the file-error box, and the first one is returned with the name of the file that
+// failed: the source that could not be read, or KS3.TMP that could not be written or read
+// (KS3.TMP then stays, if it is there at all). plain is empty after a failure.
+FileResult ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain);

@@ -33,9 +33,9 @@ int FrameCount(int kind) {
     }
 }
 
-void PutGlyph(int x, int y, int colour, uint8_t glyph) {
+void PutGlyph(int x, int y, uint8_t glyph, int colour) {
     SetTextColor(colour);
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     GotoXY(x, y);
     Write(static_cast<char>(glyph));
 }
@@ -43,11 +43,11 @@ void PutGlyph(int x, int y, int colour, uint8_t glyph) {
 // Frame `phase` (1-based, within the kind's cycle) of a bonus.
 void DrawFrame(int x, int y, int kind, int phase) {
     switch (kind) {
-    case BONUS_RANDOM_UPGRADE: PutGlyph(x, y, 7, UPGRADE_FRAMES[phase - 1]); break;
-    case BONUS_PLAYER2: PutGlyph(x, y, PLAYER2_COLOURS[phase - 1], GLYPH_DIAMOND); break;
-    case BONUS_PLAYER1: PutGlyph(x, y, PLAYER1_COLOURS[phase - 1], GLYPH_DIAMOND); break;
-    case BONUS_FIRST_AID: PutGlyph(x, y, FIRST_AID_COLOURS[phase - 1], GLYPH_HEART); break;
-    default: PutGlyph(x, y, kind, GLYPH_DIAMOND); break;
+    case BONUS_RANDOM_UPGRADE: PutGlyph(x, y, UPGRADE_FRAMES[phase - 1], COLOUR_LIGHT_GREY); break;
+    case BONUS_PLAYER2: PutGlyph(x, y, GLYPH_DIAMOND, PLAYER2_COLOURS[phase - 1]); break;
+    case BONUS_PLAYER1: PutGlyph(x, y, GLYPH_DIAMOND, PLAYER1_COLOURS[phase - 1]); break;
+    case BONUS_FIRST_AID: PutGlyph(x, y, GLYPH_HEART, FIRST_AID_COLOURS[phase - 1]); break;
+    default: PutGlyph(x, y, GLYPH_DIAMOND, kind); break;
     }
 }
 
@@ -163,7 +163,7 @@ void DrawBonus(int kind, int x, int y) {
     uint8_t glyph = GLYPH_DIAMOND;
     if (kind == BONUS_RANDOM_UPGRADE) glyph = GLYPH_BAR_VERTICAL;
     if (kind == BONUS_FIRST_AID) glyph = GLYPH_HEART;
-    PutGlyph(x, y, kind, glyph);
+    PutGlyph(x, y, glyph, kind);
     SetTextColor(IsSpecialBonus(kind) ? kind : NORMAL_LABEL_COLOUR);
     WriteXY(BONUS_LABEL_X, BONUS_LABEL_Y, LabelOf(kind));
 }
@@ -222,7 +222,7 @@ void TakeBonus(int w) {
     default: AddLevelPoints(side, levelNo, POINTS_NORMAL_BONUS); break;
     }
     PlaceBonus();
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ShowPoints(side, Match.scores.levelScore[side][levelNo]);
     ShowLength(side, Match.worm[side].length);
     Match.bonus.taker = 0;

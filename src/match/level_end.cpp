@@ -31,7 +31,7 @@ void BoxText(int x, int y, int colour, std::string_view text) {
 }
 
 void PressSpace(int row) {
-    BoxText(27, row, 7, "Press SPACE to continue...");
+    BoxText(27, row, COLOUR_LIGHT_GREY, "Press SPACE to continue...");
 }
 
 bool Out(const Worm& worm) {
@@ -42,14 +42,14 @@ bool Out(const Worm& worm) {
 // box in the player's colour on blue.
 void Award(int p, int points) {
     AddLevelPoints(p, Match.levelNo, points);
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ShowPoints(p, Match.scores.levelScore[p][Match.levelNo]);
     BoxText(30, 22, WORM_COLOUR[p],
             "Player " + std::to_string(p) + ": +" + std::to_string(points) + " points");
 }
 
 void WaitForSpace() {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     for (;;) {
         const uint8_t key = ReadKey();
         if (key == 0) {
@@ -60,9 +60,10 @@ void WaitForSpace() {
     }
 }
 
-// A worm of a single segment is on the arena too (a start length of 1, or a worm shot down to
-// its head): it is repainted like any other.
-bool Present(WormId w) {
+// A worm with segments on the arena, to be repainted: a player's worm in the match with at least
+// one segment (a start length of 1, or a worm shot down to its head, is repainted like any other),
+// or a buddyworm in the arena.
+bool OnArena(WormId w) {
     const Worm& worm = Match.worm[w];
     if (w == 1) return worm.length >= 1;
     if (w == 2) return Match.settings.players == 2 && worm.length >= 1;
@@ -80,9 +81,9 @@ void PutSegment(const Worm& worm, int i, int colour, bool head) {
 } // namespace
 
 void RedrawWorms(bool reveal) {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     for (WormId w = 1; w <= WORM_COUNT; ++w) {
-        if (!Present(w)) continue;
+        if (!OnArena(w)) continue;
         const Worm& worm = Match.worm[w];
         const bool farEndHidden = w <= 2 && worm.wormholeOn;
         const auto skipped = [&](int i) { return farEndHidden && worm.body[i] == worm.wormholeB; };
@@ -129,9 +130,9 @@ void ShowLevelEnd() {
     if (twoPlayers && Out(worm1) && Out(worm2)) {
         ShortBox();
         if (worm1.status == WORM_CRASHED && worm2.status == WORM_CRASHED)
-            BoxText(29, 21, 15, "Both players crashed!");
+            BoxText(29, 21, COLOUR_WHITE, "Both players crashed!");
         else
-            BoxText(30, 21, 15, "Both players died!");
+            BoxText(30, 21, COLOUR_WHITE, "Both players died!");
         PressSpace(24);
         WaitForSpace();
         return;
@@ -183,18 +184,18 @@ void ShowLevelEnd() {
 
 void ConfirmQuit() {
     MessageBox(30, 19, 50, 25, BOX_FG, BOX_BG, BOX_STEP_MS);
-    BoxText(32, 21, 15, "Really quit game?");
+    BoxText(32, 21, COLOUR_WHITE, "Really quit game?");
     if (ChooseYesNo(37, 23, BOX_BG)) {
         Match.quitRequested = true;
-        SetTextBackground(0);
+        SetTextBackground(COLOUR_BLACK);
         return;
     }
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     for (int y = 19; y <= 25; ++y)
         for (int x = 30; x <= 50; ++x) {
             GotoXY(x, y);
             if (Match.content[x][y] == CONTENT_TRAP) {
-                SetTextColor(4);
+                SetTextColor(COLOUR_RED);
                 Write(static_cast<char>(GLYPH_SUN));
             } else {
                 const ArenaCell& cell = Match.arena[x][y];
@@ -203,8 +204,8 @@ void ConfirmQuit() {
                 Write(static_cast<char>(cell.glyph));
             }
         }
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     RedrawWorms(false);
     RedrawBonus();
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
 }

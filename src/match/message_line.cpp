@@ -20,7 +20,7 @@ int PadOf(std::string_view text) {
 // pad, " [ ", the text (or as many blanks) in its colour, " ]  ", and optionally pad again.
 void DrawFull(int colour, std::string_view text, bool showText, bool trailingPad) {
     int pad = PadOf(text);
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     SetTextColor(BRACKET_COLOUR);
     GotoXY(LINE_X, LINE_Y);
     Write(std::string(static_cast<size_t>(pad), ' '));
@@ -60,7 +60,7 @@ void DrawMessageLine(int colour, std::string_view text, int ticksLeft) {
     case 54:
     case 49: DrawFull(colour, text, true, true); break;
     case 1:
-        SetTextBackground(0);
+        SetTextBackground(COLOUR_BLACK);
         GotoXY(LINE_X - 1, LINE_Y);
         Write(std::string(LINE_WIDTH, ' '));
         break;

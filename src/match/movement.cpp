@@ -30,7 +30,7 @@ void SetColourAttr(uint8_t attr) {
 
 void PutGlyph(int x, int y, uint8_t glyph, int colour) {
     if (!OnGrid(x, y)) return;
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     SetTextColor(colour);
     // A cell that already shows this is left alone: only changed cells are written.
     if (CellAt(x, y) == ScreenCell{glyph, Console.textAttr}) return;
@@ -47,7 +47,7 @@ void DrawArenaCell(int x, int y) {
         GotoXY(x, y);
         Write(static_cast<char>(cell.glyph));
     }
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
 }
 
 bool IsFarEnd(int w, const Position& p) {
@@ -155,7 +155,7 @@ void HandleObstacle(int w, const Position& h) {
         Match.level.levelOver = true;
     } else {
         RemoveBuddyworm(w);
-        SetMessage("Buddyworm crashed", w == 3 ? 11 : 10);
+        SetMessage("Buddyworm crashed", w == 3 ? COLOUR_LIGHT_CYAN : COLOUR_LIGHT_GREEN);
     }
 }
 
@@ -179,9 +179,9 @@ void ClearTailCell(const Position& t) {
     if (!OnGrid(t.x, t.y)) return;
     if (Match.arena[t.x][t.y].glyph == ' ') {
         if (Match.content[t.x][t.y] == CONTENT_TRAP) {
-            PutGlyph(t.x, t.y, GLYPH_SUN, 4);
+            PutGlyph(t.x, t.y, GLYPH_SUN, COLOUR_RED);
         } else {
-            PutGlyph(t.x, t.y, ' ', 7);
+            PutGlyph(t.x, t.y, ' ', COLOUR_LIGHT_GREY);
             Match.content[t.x][t.y] = CONTENT_EMPTY;
         }
     } else {
@@ -252,9 +252,10 @@ void MoveWorm(int w) {
     }
 
     // Growth while entering: one segment per move up to the start length (6 for a buddyworm).
+    // First aid eaten on the way in may already have filled the body: it grows no further.
     if (player) {
         if (worm.growth <= startLength) {
-            if (worm.growth < startLength) ++worm.length;
+            if (worm.growth < startLength && worm.length < MAX_WORM_LENGTH) ++worm.length;
             ++worm.growth;
             ShowLength(w, worm.length);
         }
@@ -333,7 +334,7 @@ void RemoveBuddyworm(int w) {
     for (int i = 1; i <= worm.length; ++i) {
         const Position& p = worm.body[i];
         if (IsParked(p) || !OnGrid(p.x, p.y)) continue;
-        PutGlyph(p.x, p.y, ' ', 7);
+        PutGlyph(p.x, p.y, ' ', COLOUR_LIGHT_GREY);
         Match.content[p.x][p.y] = CONTENT_EMPTY;
     }
     worm.body[1] = PARKED;
@@ -343,9 +344,9 @@ void RemoveBuddyworm(int w) {
 uint8_t WormColour(int w, bool withFrozen) {
     const Worm& worm = Match.worm[w];
     uint8_t colour = WORM_COLOUR[w];
-    if (withFrozen && worm.frozen) colour = 15;
-    if (IsPlayer(w) && worm.immune) colour = 13;
-    if (IsPlayer(w) && worm.phased) colour = 9;
+    if (withFrozen && worm.frozen) colour = COLOUR_WHITE;
+    if (IsPlayer(w) && worm.immune) colour = COLOUR_LIGHT_MAGENTA;
+    if (IsPlayer(w) && worm.phased) colour = COLOUR_LIGHT_BLUE;
     return colour;
 }
 

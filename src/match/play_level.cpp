@@ -260,7 +260,7 @@ void BuddywormLife() {
         if (worm.lifeTimer != 0 || worm.length == 0) continue;
         const Position tail = worm.body[worm.length];
         if (tail != PARKED && OnGrid(tail.x, tail.y)) {
-            SetTextBackground(0);
+            SetTextBackground(COLOUR_BLACK);
             WriteXY(tail.x, tail.y, " ");
             Match.content[tail.x][tail.y] = CONTENT_EMPTY;
         }
@@ -269,7 +269,7 @@ void BuddywormLife() {
             worm.active = false;
             worm.body[1] = PARKED;
             worm.growth = 8;
-            SetMessage("Buddyworm left", b == 3 ? 11 : 10);
+            SetMessage("Buddyworm left", b == 3 ? COLOUR_LIGHT_CYAN : COLOUR_LIGHT_GREEN);
         }
     }
 }
@@ -381,8 +381,8 @@ void HandleGameKey(uint8_t key) {
 }
 
 void DrawHudFrame(int players) {
-    SetTextBackground(0);
-    SetTextColor(9);
+    SetTextBackground(COLOUR_BLACK);
+    SetTextColor(COLOUR_LIGHT_BLUE);
     GotoXY(14, 46);
     Repeat("\xC4", 4);
     Write("\xBF");
@@ -418,15 +418,15 @@ void DrawHudFrame(int players) {
     Repeat(" ", 10);
     Write("\xB3");
 
-    SetTextColor(11);
+    SetTextColor(COLOUR_LIGHT_CYAN);
     WriteXY(4, 49, "Points : 0");
     WriteXY(4, 50, "Length : 0");
     if (players == 2) {
-        SetTextColor(10);
+        SetTextColor(COLOUR_LIGHT_GREEN);
         WriteXY(67, 49, "Points : 0");
         WriteXY(67, 50, "Length : 0");
     }
-    SetTextColor(15);
+    SetTextColor(COLOUR_WHITE);
     WriteXY(27, 46, "Press SPACE to start game...");
 }
 
@@ -509,7 +509,7 @@ void PlayLevel(std::string_view levelName) {
     SetUpLevel(levelName);
     WaitForStart();
     if (Match.quitRequested) return;
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     WriteXY(27, 46, std::string(28, ' '));
     PlaceBonus();
     while (!Match.quitRequested && !Match.level.levelOver) {

@@ -48,8 +48,8 @@ int PlayerColour(int player) {
 }
 
 void DrawLabels() {
-    SetTextBackground(0);
-    SetTextColor(15);
+    SetTextBackground(COLOUR_BLACK);
+    SetTextColor(COLOUR_WHITE);
     WriteXY(32, 8, "CUSTOMIZE CONTROLS");
     WriteXY(40, 18, Cp("│"));
     WriteXY(39, 19, Cp("─┼─"));
@@ -60,7 +60,7 @@ void DrawLabels() {
 }
 
 void DrawFrames() {
-    SetTextColor(9);
+    SetTextColor(COLOUR_LIGHT_BLUE);
     WriteXY(26, 13, Cp("┌─────────"));
     WriteXY(46, 13, Cp("─────────┐"));
     WriteXY(26, 30, Cp("└─────────────┬──────────────┘"));
@@ -78,13 +78,13 @@ void DrawFrames() {
         WriteXY(22, y, Cp("│"));
         WriteXY(59, y, Cp("│"));
     }
-    SetTextColor(1);
+    SetTextColor(COLOUR_BLUE);
     WriteXY(30, 43, Cp("─"));
     WriteXY(51, 43, Cp("─"));
 }
 
 void DrawPicture() {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     for (const PictureKey& key : Controls.keys) {
         SetTextColor(key.owner == 1 ? 11 : key.owner == 2 ? 10 : 7);
         WriteXY(key.x, key.y, key.label);
@@ -115,7 +115,7 @@ Pick PickKey(int player, int function) {
     const Place& at = BLINK_PLACE[static_cast<size_t>(function)];
     bool mark = true;
     for (;;) {
-        SetTextBackground(0);
+        SetTextBackground(COLOUR_BLACK);
         SetTextColor(PlayerColour(player));
         WriteXY(at.x, at.y, mark ? "?" : " ");
         mark = !mark;
@@ -195,14 +195,14 @@ void ChosenNamePosition(int function, std::string_view name, int& x, int& y) {
 
 void CustomizeControls() {
     ResetControlsState();
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     DrawDots();
     DrawBanner(2);
     ClearBox(25, 12, 56, 29);
     ClearBox(21, 30, 60, 43);
     DrawLabels();
-    SetTextColor(15);
+    SetTextColor(COLOUR_WHITE);
     WriteXY(25, 48, "Press one of the grey keys above");
     WriteXY(26, 49, "to select it for this function");
     DrawFrames();
@@ -210,7 +210,7 @@ void CustomizeControls() {
     bool left = false;
     for (int p = 1; p <= 2 && !left; ++p) {
         if (p == 2) {
-            SetTextBackground(0);
+            SetTextBackground(COLOUR_BLACK);
             for (const Place& field : NAME_FIELD) WriteXY(field.x, field.y, "       ");
         }
         SetTextColor(PlayerColour(p));
@@ -233,8 +233,8 @@ void CustomizeControls() {
             DrawLabels();
             DrawChosenNames(2, CONTROL_FUNCTIONS);
         }
-        SetTextBackground(0);
-        SetTextColor(15);
+        SetTextBackground(COLOUR_BLACK);
+        SetTextColor(COLOUR_WHITE);
         if (saved)
             WriteXY(25, 46, "Your selections have been saved");
         else
@@ -243,6 +243,6 @@ void CustomizeControls() {
         WriteXY(26, 49, "     to the main menu...      ");
         if (ReadKey() == 0) ReadKey();
     }
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ClearScreen();
 }

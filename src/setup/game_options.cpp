@@ -12,7 +12,7 @@ OptionsScreenState OptionsScreen;
 
 namespace {
 
-// The row of each option's label; options 10-13 stand in the right column.
+// The row of each option's label; acceleration to game type stand in the right column.
 constexpr int ITEM_ROW[OPTION_ITEM_COUNT + 1] = {0,  13, 16, 19, 22, 25, 28, 31,
                                                  34, 37, 13, 16, 19, 22, 32};
 
@@ -25,7 +25,7 @@ bool OneComputer() {
 }
 
 void Colour(int fg) {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     SetTextColor(fg);
 }
 
@@ -61,52 +61,54 @@ void DrawItem(int item) {
     const bool locked = OptionLocked(item);
     const int row = ITEM_ROW[item];
     switch (item) {
-    case 1: Put(9, row, COLOUR_CYAN, "Start game"); break;
-    case 2:
+    case OPTION_START_GAME: Put(9, row, COLOUR_CYAN, "Start game"); break;
+    case OPTION_HISCORE_ATTEMPT:
         DrawChoice(9, row,
                    "Attempt hi-score:", std::array<ChoiceValue, 2>{{{27, "Yes"}, {31, "No"}}},
                    H ? 0 : 1, false);
         break;
-    case 3:
+    case OPTION_PLAYER_COUNT:
         DrawChoice(9, row, "Number of players:", std::array<ChoiceValue, 2>{{{28, "1"}, {30, "2"}}},
                    TwoPlayers() ? 1 : 0, locked);
         break;
-    case 4:
-    case 5: {
-        bool computer = item == 4 ? Options.player1Computer : Options.player2Computer;
-        DrawChoice(9, row, item == 4 ? "Player 1:" : "Player 2:",
+    case OPTION_PLAYER1:
+    case OPTION_PLAYER2: {
+        bool computer = item == OPTION_PLAYER1 ? Options.player1Computer : Options.player2Computer;
+        DrawChoice(9, row, item == OPTION_PLAYER1 ? "Player 1:" : "Player 2:",
                    std::array<ChoiceValue, 2>{{{19, "Human"}, {25, "Computer"}}}, computer ? 1 : 0,
                    locked);
         break;
     }
-    case 6:
+    case OPTION_DIFFICULTY:
         DrawChoice(9, row, "Difficulty:",
                    std::array<ChoiceValue, 3>{{{21, "Easy"}, {26, "Medium"}, {33, "Hard"}}},
                    Options.difficulty - 1, locked);
         break;
-    case 7: DrawNumber(7, "Game speed: ", Options.gameSpeed); break;
-    case 8: DrawNumber(8, "Starting length: ", Options.startingLength); break;
-    case 9: DrawNumber(9, "Level goal: ", Options.levelGoal); break;
-    case 10:
+    case OPTION_GAME_SPEED: DrawNumber(OPTION_GAME_SPEED, "Game speed: ", Options.gameSpeed); break;
+    case OPTION_STARTING_LENGTH:
+        DrawNumber(OPTION_STARTING_LENGTH, "Starting length: ", Options.startingLength);
+        break;
+    case OPTION_LEVEL_GOAL: DrawNumber(OPTION_LEVEL_GOAL, "Level goal: ", Options.levelGoal); break;
+    case OPTION_ACCELERATION:
         DrawChoice(53, row, "Acceleration:", std::array<ChoiceValue, 2>{{{67, "On"}, {70, "Off"}}},
                    Options.acceleration ? 0 : 1, locked);
         break;
-    case 11:
+    case OPTION_MATCH_TYPE:
         DrawChoice(50, row, "",
                    std::array<ChoiceValue, 2>{{{50, "Score match"}, {62, "Death match"}}},
                    Options.scoreMatch ? 0 : 1, locked);
         break;
-    case 12:
+    case OPTION_UPGRADE_SHOP:
         DrawChoice(53, row, "Upgrade shop:", std::array<ChoiceValue, 2>{{{67, "On"}, {70, "Off"}}},
                    Options.upgradeShop ? 0 : 1, locked);
         break;
-    case 13:
+    case OPTION_GAME_TYPE:
         DrawChoice(52, row, "",
                    std::array<ChoiceValue, 2>{{{52, "Full game"}, {62, "Single game"}}},
                    Options.singleGame ? 1 : 0, locked);
         break;
-    case 14:
-        LevelBox.editing = OptionsScreen.editing && OptionsScreen.selectedItem == 14;
+    case OPTION_LEVELS:
+        LevelBox.editing = OptionsScreen.editing && OptionsScreen.selectedItem == OPTION_LEVELS;
         LevelBox.locked = H;
         LevelBox.fullGame = !Options.singleGame;
         DrawLevelFrames();
@@ -122,7 +124,7 @@ void DrawMarker(int item, bool show) {
         std::string text = show ? Cp(glyphs) : std::string(Cp(glyphs).size(), ' ');
         Put(x, y, fg, text);
     };
-    if (item <= 9) {
+    if (item <= OPTION_LEVEL_GOAL) { // the left column
         int row = ITEM_ROW[item];
         mark(7, row - 1, COLOUR_WHITE, "┌");
         mark(8, row - 1, COLOUR_LIGHT_GREY, "─");
@@ -133,9 +135,9 @@ void DrawMarker(int item, bool show) {
         mark(9, row + 1, COLOUR_DARK_GREY, "─");
         return;
     }
-    int top = item == 14 ? 24 : ITEM_ROW[item] - 1;
-    int bottom = item == 14 ? 40 : ITEM_ROW[item] + 1;
-    int middle = item == 14 ? 32 : ITEM_ROW[item];
+    int top = item == OPTION_LEVELS ? 24 : ITEM_ROW[item] - 1;
+    int bottom = item == OPTION_LEVELS ? 40 : ITEM_ROW[item] + 1;
+    int middle = item == OPTION_LEVELS ? 32 : ITEM_ROW[item];
     mark(74, top, COLOUR_WHITE, "┐");
     mark(73, top, COLOUR_LIGHT_GREY, "─");
     mark(72, top, COLOUR_DARK_GREY, "─");
@@ -174,17 +176,23 @@ void DrawHelp() {
     };
     const int item = OptionsScreen.selectedItem;
     if (!editing) {
-        if (item == 14 && Options.singleGame)
+        if (item == OPTION_LEVELS && Options.singleGame)
             WriteXY(20, 49, "Press SPACE to select the level to play on");
         else
             WriteXY(BROWSING[item].column, 49, BROWSING[item].text);
         return;
     }
     switch (item) {
-    case 7: WriteXY(20, 47, Cp(" Use '↑' and '↓' to change the game speed ")); break;
-    case 8: WriteXY(16, 47, Cp("Use '↑' and '↓' to change the starting worm length")); break;
-    case 9: WriteXY(20, 47, Cp(" Use '↑' and '↓' to change the level goal ")); break;
-    case 14:
+    case OPTION_GAME_SPEED:
+        WriteXY(20, 47, Cp(" Use '↑' and '↓' to change the game speed "));
+        break;
+    case OPTION_STARTING_LENGTH:
+        WriteXY(16, 47, Cp("Use '↑' and '↓' to change the starting worm length"));
+        break;
+    case OPTION_LEVEL_GOAL:
+        WriteXY(20, 47, Cp(" Use '↑' and '↓' to change the level goal "));
+        break;
+    case OPTION_LEVELS:
         if (Options.singleGame) {
             WriteXY(18, 47, Cp("Use '↑' and '↓' to select the level to play on"));
         } else {
@@ -198,7 +206,7 @@ void DrawHelp() {
 }
 
 void DrawScreen() {
-    for (int item = 1; item <= OPTION_ITEM_COUNT; ++item) DrawItem(item);
+    for (int item = OPTION_START_GAME; item <= OPTION_ITEM_COUNT; ++item) DrawItem(item);
     DrawMarker(OptionsScreen.selectedItem, true);
     DrawHelp();
 }
@@ -236,26 +244,29 @@ void OpenScreen() {
     } else {
         RestoreLevelState(previousTop, previousName, previousPlaylist);
     }
-    OptionsScreen.selectedItem = 1;
+    OptionsScreen.selectedItem = OPTION_START_GAME;
     OptionsScreen.editing = false;
     DrawScreen();
 }
 
-// Rewrites the whole options file; the key lines are taken from the file as it is now. Gives the
-// key names the match is played with.
+// Rewrites the whole options file; the key lines are carried over from the file as it is now,
+// byte for byte. Gives the key names the match is played with.
 KeyNameList SaveOptions() {
     KeyNameList keys = DEFAULT_KEY_NAMES;
+    OptionLines lines;
+    KeyNamesToLines(keys, lines);
     if (OptionsFilePresent()) {
         OptionLines old;
         int code = ReadOptionLines(old);
-        if (code == IO_OK)
+        if (code == IO_OK) {
             KeyNamesFromLines(old, keys);
-        else
+            for (int line = FIRST_KEY_LINE; line < FIRST_KEY_LINE + KEY_NAME_COUNT; ++line)
+                lines[line] = old[line];
+        } else {
             ReportFileError(code, OPTIONS_FILE_NAME);
+        }
     }
-    OptionLines lines;
     GameOptionsToLines(Options, lines);
-    KeyNamesToLines(keys, lines);
     StoreLevelState(lines);
     lines[LEVEL_DIRECTORY_LINE] = OptionsScreen.levelDirectoryLine;
     int code = WriteOptionLines(lines);
@@ -272,22 +283,23 @@ void ShowEmptyPlaylistNotice() {
     WriteXY(26, 24, "Press any key to continue...");
     if (ReadKey() == 0) ReadKey();
     ClearBox(24, 20, 55, 26);
-    for (int item : {4, 5, 13, 14}) DrawItem(item);
+    for (int item : {OPTION_PLAYER1, OPTION_PLAYER2, OPTION_GAME_TYPE, OPTION_LEVELS})
+        DrawItem(item);
 }
 
 void ChangeValue(int scan) {
     bool up = scan == SCAN_UP;
     if (!up && scan != SCAN_DOWN) return;
     switch (OptionsScreen.selectedItem) {
-    case 7:
+    case OPTION_GAME_SPEED:
         if (up && Options.gameSpeed < 10) ++Options.gameSpeed;
         if (!up && Options.gameSpeed > 1) --Options.gameSpeed;
         break;
-    case 8:
+    case OPTION_STARTING_LENGTH:
         if (up && Options.startingLength < 100) ++Options.startingLength;
         if (!up && Options.startingLength > 1) --Options.startingLength;
         break;
-    case 9:
+    case OPTION_LEVEL_GOAL:
         // A goal typed into the file off the tens still never leaves 10..1000.
         if (up && Options.levelGoal < 1000)
             Options.levelGoal = static_cast<uint16_t>(std::min(Options.levelGoal + 10, 1000));
@@ -300,7 +312,7 @@ void ChangeValue(int scan) {
 }
 
 void Select(int item) {
-    if (item == 0) return;
+    if (item == NO_OPTION) return;
     DrawMarker(OptionsScreen.selectedItem, false);
     OptionsScreen.selectedItem = item;
     DrawMarker(item, true);
@@ -311,53 +323,54 @@ bool PressSpace() {
     const int item = OptionsScreen.selectedItem;
     const bool H = Options.hiScoreAttempt;
     switch (item) {
-    case 1:
+    case OPTION_START_GAME:
         if (!Options.singleGame && !H && LevelPlaylist.length == 0) {
             ShowEmptyPlaylistNotice();
             return false;
         }
         return true;
-    case 2:
+    case OPTION_HISCORE_ATTEMPT:
         Options.hiScoreAttempt = !H;
         Options.player2Computer = !Options.player1Computer;
-        for (int i = 2; i <= OPTION_ITEM_COUNT; ++i) DrawItem(i);
+        for (int i = OPTION_HISCORE_ATTEMPT; i <= OPTION_ITEM_COUNT; ++i) DrawItem(i);
         break;
-    case 3:
+    case OPTION_PLAYER_COUNT:
         Options.playerCount = TwoPlayers() ? 1 : 2;
-        for (int i : {3, 5, 6, 11}) DrawItem(i);
+        for (int i : {OPTION_PLAYER_COUNT, OPTION_PLAYER2, OPTION_DIFFICULTY, OPTION_MATCH_TYPE})
+            DrawItem(i);
         break;
-    case 4:
-    case 5:
-        if (item == 4 || H) Options.player1Computer = !Options.player1Computer;
-        if (item == 5 || H) Options.player2Computer = !Options.player2Computer;
-        for (int i : {4, 5, 6}) DrawItem(i);
+    case OPTION_PLAYER1:
+    case OPTION_PLAYER2:
+        if (item == OPTION_PLAYER1 || H) Options.player1Computer = !Options.player1Computer;
+        if (item == OPTION_PLAYER2 || H) Options.player2Computer = !Options.player2Computer;
+        for (int i : {OPTION_PLAYER1, OPTION_PLAYER2, OPTION_DIFFICULTY}) DrawItem(i);
         break;
-    case 6:
+    case OPTION_DIFFICULTY:
         Options.difficulty = static_cast<uint8_t>(Options.difficulty % 3 + 1);
-        DrawItem(6);
+        DrawItem(OPTION_DIFFICULTY);
         break;
-    case 7:
-    case 8:
-    case 9:
-    case 14:
+    case OPTION_GAME_SPEED:
+    case OPTION_STARTING_LENGTH:
+    case OPTION_LEVEL_GOAL:
+    case OPTION_LEVELS:
         OptionsScreen.editing = !OptionsScreen.editing;
         DrawItem(item);
         break;
-    case 10:
+    case OPTION_ACCELERATION:
         Options.acceleration = !Options.acceleration;
-        DrawItem(10);
+        DrawItem(OPTION_ACCELERATION);
         break;
-    case 11:
+    case OPTION_MATCH_TYPE:
         Options.scoreMatch = !Options.scoreMatch;
-        DrawItem(11);
+        DrawItem(OPTION_MATCH_TYPE);
         break;
-    case 12:
+    case OPTION_UPGRADE_SHOP:
         Options.upgradeShop = !Options.upgradeShop;
-        DrawItem(12);
+        DrawItem(OPTION_UPGRADE_SHOP);
         break;
-    case 13:
+    case OPTION_GAME_TYPE:
         Options.singleGame = !Options.singleGame;
-        for (int i : {13, 12, 14}) DrawItem(i);
+        for (int i : {OPTION_GAME_TYPE, OPTION_UPGRADE_SHOP, OPTION_LEVELS}) DrawItem(i);
         break;
     default: break;
     }
@@ -374,45 +387,145 @@ void ResetGameOptions() {
 bool OptionLocked(int item) {
     const bool H = Options.hiScoreAttempt;
     switch (item) {
-    case 3: return H;
-    case 5: return !H && !TwoPlayers();
-    case 6: return !(H || (TwoPlayers() && OneComputer()));
-    case 8:
-    case 9:
-    case 10:
-    case 13:
-    case 14: return H;
-    case 11: return H || !TwoPlayers();
-    case 12: return H || Options.singleGame;
+    case OPTION_PLAYER_COUNT: return H;
+    case OPTION_PLAYER2: return !H && !TwoPlayers();
+    case OPTION_DIFFICULTY: return !(H || (TwoPlayers() && OneComputer()));
+    case OPTION_STARTING_LENGTH:
+    case OPTION_LEVEL_GOAL:
+    case OPTION_ACCELERATION:
+    case OPTION_GAME_TYPE:
+    case OPTION_LEVELS: return H;
+    case OPTION_MATCH_TYPE: return H || !TwoPlayers();
+    case OPTION_UPGRADE_SHOP: return H || Options.singleGame;
     default: return false;
     }
 }
 
-int MoveSelection(int from, int scan) {
+namespace {
+
+// What a move through the options depends on.
+enum class When {
+    ALWAYS,
+    HISCORE, // a hi-score attempt
+    NOT_HISCORE,
+    TWO_PLAYERS,
+    HISCORE_OR_TWO_PLAYERS, // player 2's controller can be chosen
+    DIFFICULTY_OPEN,        // a hi-score attempt, or two players of whom one is a computer
+    SINGLE_GAME,
+    FULL_GAME,
+};
+
+// One way an arrow key leads: to the option when the condition holds. The rules of a key are
+// tried in order and the first that holds gives the option (NO_OPTION: the selection stays).
+struct MoveRule {
+    When when = When::ALWAYS;
+    int to = NO_OPTION;
+};
+using Move = std::array<MoveRule, 3>;
+
+struct OptionMoves {
+    Move up, down, side; // side: left or right, which both jump to the other column
+};
+
+constexpr MoveRule Always(int to) {
+    return {When::ALWAYS, to};
+}
+
+// The moves from each option, in the order of the options (index 0 unused).
+constexpr std::array<OptionMoves, OPTION_ITEM_COUNT + 1> OPTION_MOVES = {{
+    {},
+    // Start game
+    {{{{When::HISCORE, OPTION_GAME_SPEED}, Always(OPTION_LEVEL_GOAL)}},
+     {{Always(OPTION_HISCORE_ATTEMPT)}},
+     {{{When::NOT_HISCORE, OPTION_ACCELERATION}}}},
+    // Attempt hi-score
+    {{{Always(OPTION_START_GAME)}},
+     {{{When::HISCORE, OPTION_PLAYER1}, Always(OPTION_PLAYER_COUNT)}},
+     {{{When::HISCORE, NO_OPTION},
+       {When::TWO_PLAYERS, OPTION_MATCH_TYPE},
+       Always(OPTION_ACCELERATION)}}},
+    // Number of players
+    {{{Always(OPTION_HISCORE_ATTEMPT)}},
+     {{Always(OPTION_PLAYER1)}},
+     {{{When::SINGLE_GAME, OPTION_GAME_TYPE}, Always(OPTION_UPGRADE_SHOP)}}},
+    // Player 1
+    {{{{When::HISCORE, OPTION_HISCORE_ATTEMPT}, Always(OPTION_PLAYER_COUNT)}},
+     {{{When::HISCORE_OR_TWO_PLAYERS, OPTION_PLAYER2}, Always(OPTION_GAME_SPEED)}},
+     {{{When::NOT_HISCORE, OPTION_GAME_TYPE}}}},
+    // Player 2
+    {{{Always(OPTION_PLAYER1)}},
+     {{{When::DIFFICULTY_OPEN, OPTION_DIFFICULTY}, Always(OPTION_GAME_SPEED)}},
+     {{{When::NOT_HISCORE, OPTION_LEVELS}}}},
+    // Difficulty
+    {{{{When::HISCORE_OR_TWO_PLAYERS, OPTION_PLAYER2}, Always(OPTION_PLAYER1)}},
+     {{Always(OPTION_GAME_SPEED)}},
+     {{{When::NOT_HISCORE, OPTION_LEVELS}}}},
+    // Game speed
+    {{{{When::DIFFICULTY_OPEN, OPTION_DIFFICULTY},
+       {When::TWO_PLAYERS, OPTION_PLAYER2},
+       Always(OPTION_PLAYER1)}},
+     {{{When::HISCORE, OPTION_START_GAME}, Always(OPTION_STARTING_LENGTH)}},
+     {{{When::NOT_HISCORE, OPTION_LEVELS}}}},
+    // Starting length
+    {{{Always(OPTION_GAME_SPEED)}}, {{Always(OPTION_LEVEL_GOAL)}}, {{Always(OPTION_LEVELS)}}},
+    // Level goal
+    {{{Always(OPTION_STARTING_LENGTH)}}, {{Always(OPTION_START_GAME)}}, {{Always(OPTION_LEVELS)}}},
+    // Acceleration
+    {{{Always(OPTION_LEVELS)}},
+     {{{When::TWO_PLAYERS, OPTION_MATCH_TYPE},
+       {When::SINGLE_GAME, OPTION_GAME_TYPE},
+       Always(OPTION_UPGRADE_SHOP)}},
+     {{Always(OPTION_START_GAME)}}},
+    // Score match or death match
+    {{{Always(OPTION_ACCELERATION)}},
+     {{{When::SINGLE_GAME, OPTION_GAME_TYPE}, Always(OPTION_UPGRADE_SHOP)}},
+     {{Always(OPTION_HISCORE_ATTEMPT)}}},
+    // Upgrade shop
+    {{{{When::TWO_PLAYERS, OPTION_MATCH_TYPE}, Always(OPTION_ACCELERATION)}},
+     {{Always(OPTION_GAME_TYPE)}},
+     {{Always(OPTION_PLAYER_COUNT)}}},
+    // Full game or single game
+    {{{{When::FULL_GAME, OPTION_UPGRADE_SHOP},
+       {When::TWO_PLAYERS, OPTION_MATCH_TYPE},
+       Always(OPTION_ACCELERATION)}},
+     {{Always(OPTION_LEVELS)}},
+     {{Always(OPTION_PLAYER1)}}},
+    // Levels
+    {{{Always(OPTION_GAME_TYPE)}}, {{Always(OPTION_ACCELERATION)}}, {{Always(OPTION_GAME_SPEED)}}},
+}};
+
+bool Holds(When when) {
     const bool H = Options.hiScoreAttempt;
-    const bool N2 = TwoPlayers();
-    const bool X = OneComputer();
-    const bool single = Options.singleGame;
-    const bool up = scan == SCAN_UP;
-    const bool down = scan == SCAN_DOWN;
-    if (!up && !down && scan != SCAN_LEFT && scan != SCAN_RIGHT) return 0;
-    switch (from) {
-    case 1: return up ? (H ? 7 : 9) : down ? 2 : (H ? 0 : 10);
-    case 2: return up ? 1 : down ? (H ? 4 : 3) : (H ? 0 : N2 ? 11 : 10);
-    case 3: return up ? 2 : down ? 4 : single ? 13 : 12;
-    case 4: return up ? (H ? 2 : 3) : down ? (H || N2 ? 5 : 7) : (H ? 0 : 13);
-    case 5: return up ? 4 : down ? (H || (N2 && X) ? 6 : 7) : (H ? 0 : 14);
-    case 6: return up ? (H || N2 ? 5 : 4) : down ? 7 : (H ? 0 : 14);
-    case 7: return up ? (H || (N2 && X) ? 6 : N2 ? 5 : 4) : down ? (H ? 1 : 8) : (H ? 0 : 14);
-    case 8: return up ? 7 : down ? 9 : 14;
-    case 9: return up ? 8 : down ? 1 : 14;
-    case 10: return up ? 14 : down ? (N2 ? 11 : single ? 13 : 12) : 1;
-    case 11: return up ? 10 : down ? (single ? 13 : 12) : 2;
-    case 12: return up ? (N2 ? 11 : 10) : down ? 13 : 3;
-    case 13: return up ? (!single ? 12 : N2 ? 11 : 10) : down ? 14 : 4;
-    case 14: return up ? 13 : down ? 10 : 7;
-    default: return 0;
+    switch (when) {
+    case When::ALWAYS: return true;
+    case When::HISCORE: return H;
+    case When::NOT_HISCORE: return !H;
+    case When::TWO_PLAYERS: return TwoPlayers();
+    case When::HISCORE_OR_TWO_PLAYERS: return H || TwoPlayers();
+    case When::DIFFICULTY_OPEN: return H || (TwoPlayers() && OneComputer());
+    case When::SINGLE_GAME: return Options.singleGame;
+    case When::FULL_GAME: return !Options.singleGame;
     }
+    return false;
+}
+
+} // namespace
+
+int MoveSelection(int from, int scan) {
+    if (from < OPTION_START_GAME || from > OPTION_ITEM_COUNT) return NO_OPTION;
+    const OptionMoves& moves = OPTION_MOVES[static_cast<size_t>(from)];
+    const Move* move = nullptr;
+    if (scan == SCAN_UP)
+        move = &moves.up;
+    else if (scan == SCAN_DOWN)
+        move = &moves.down;
+    else if (scan == SCAN_LEFT || scan == SCAN_RIGHT)
+        move = &moves.side;
+    else
+        return NO_OPTION;
+    for (const MoveRule& rule : *move)
+        if (Holds(rule.when)) return rule.to;
+    return NO_OPTION;
 }
 
 MatchSettings BuildMatchSettings(const GameOptions& options, const KeyNameList& keys) {
@@ -429,12 +542,9 @@ MatchSettings BuildMatchSettings(const GameOptions& options, const KeyNameList& 
     s.shopOn = options.upgradeShop;
     s.singleGame = options.singleGame;
     if (options.hiScoreAttempt) {
-        for (int n = 1; n <= BUILTIN_LEVEL_COUNT; ++n) {
-            std::string name = "Level " + std::to_string(n);
-            name.resize(LEVEL_NAME_CHARS, ' ');
-            s.levelNames[static_cast<size_t>(n - 1)] = name;
-        }
-        s.levelCount = BUILTIN_LEVEL_COUNT;
+        for (size_t i = 0; i < BUILT_IN_LEVEL_NAMES.size(); ++i)
+            s.levelNames[i] = std::string(BUILT_IN_LEVEL_NAMES[i]);
+        s.levelCount = BUILT_IN_LEVELS;
         s.players = 2;
         s.startLength = 10;
         s.levelGoal = 300;
@@ -465,7 +575,7 @@ void ShowGameOptions() {
             uint8_t scan = ReadKey();
             if (!OptionsScreen.editing)
                 Select(MoveSelection(OptionsScreen.selectedItem, scan));
-            else if (OptionsScreen.selectedItem == 14)
+            else if (OptionsScreen.selectedItem == OPTION_LEVELS)
                 HandleLevelBoxKey(scan, true);
             else
                 ChangeValue(scan);
@@ -480,7 +590,7 @@ void ShowGameOptions() {
                 return;
             }
         } else if ((key == 'C' || key == 'c') && OptionsScreen.editing &&
-                   OptionsScreen.selectedItem == 14) {
+                   OptionsScreen.selectedItem == OPTION_LEVELS) {
             HandleLevelBoxKey(key, false);
         }
         DrawHelp();

@@ -10,12 +10,28 @@
 
 #include <string>
 
+// The fourteen options, in the order of the screen: the left column, the right column, the levels.
+constexpr int NO_OPTION = 0;
+constexpr int OPTION_START_GAME = 1;
+constexpr int OPTION_HISCORE_ATTEMPT = 2;
+constexpr int OPTION_PLAYER_COUNT = 3;
+constexpr int OPTION_PLAYER1 = 4;
+constexpr int OPTION_PLAYER2 = 5;
+constexpr int OPTION_DIFFICULTY = 6;
+constexpr int OPTION_GAME_SPEED = 7;
+constexpr int OPTION_STARTING_LENGTH = 8;
+constexpr int OPTION_LEVEL_GOAL = 9;
+constexpr int OPTION_ACCELERATION = 10;
+constexpr int OPTION_MATCH_TYPE = 11;
+constexpr int OPTION_UPGRADE_SHOP = 12;
+constexpr int OPTION_GAME_TYPE = 13;
+constexpr int OPTION_LEVELS = 14;
 constexpr int OPTION_ITEM_COUNT = 14;
 
 // The options screen's own state; the options themselves live in Options.
 struct OptionsScreenState {
-    int selectedItem = 1; // the option the marker points at, 1..14
-    bool editing = false; // arrows change the value of option 7, 8 or 9 or work the level box
+    int selectedItem = OPTION_START_GAME; // the option the marker points at
+    bool editing = false; // arrows change the speed, length or goal, or work the level box
     // Line 40 of the options file as it was when the screen opened, written back unchanged.
     std::string levelDirectoryLine;
     // Plays the match "Start game" begins: the match driver, or a stand-in in the tests.
@@ -37,6 +53,6 @@ void ShowGameOptions();
 MatchSettings BuildMatchSettings(const GameOptions& options, const KeyNameList& keys);
 
 // Whether an option can be selected now, and where an arrow key (its scan code) moves the
-// selection from an option: 0 when it stays.
+// selection from an option: NO_OPTION when it stays.
 bool OptionLocked(int item);
 int MoveSelection(int from, int scan);

@@ -151,26 +151,26 @@ HiScoreTable ParseHiScoreFileText(std::string_view text) {
     return table;
 }
 
-int LoadHiScores(HiScoreTable& table) {
+FileResult LoadHiScores(HiScoreTable& table) {
     table = EmptyHiScoreTable();
     // Only a file that is not there means no scores yet; one that is there but cannot be read
     // (a directory in its place, no permission) still holds its table.
     if (!FileExists(HISCORE_FILE)) {
         std::string unread;
-        int code = ReadWholeFile(HISCORE_FILE, unread); // why it cannot be opened
-        if (code == IO_FILE_NOT_FOUND) return IO_OK;
+        int code = ReadWholeFile(HISCORE_FILE, unread,
+                                 static_cast<size_t>(CIPHER_MAX_FILE)); // why it cannot be opened
+        if (code == IO_FILE_NOT_FOUND) return {};
         if (code != IO_OK) {
             ReportFileError(code, HISCORE_FILE);
-            return code;
+            return {code, std::string(HISCORE_FILE)};
         }
     }
     // A scratch file left over from an abandoned operation must never pass for the table.
     EraseFile(TMP_FILE);
     std::string plain;
-    int code = ReadDeciphered(true, HISCORE_FILE, plain);
-    if (code != IO_OK) return code;
-    table = ParseHiScoreFileText(plain);
-    return IO_OK;
+    FileResult result = ReadDeciphered(true, HISCORE_FILE, plain);
+    if (result.code == IO_OK) table = ParseHiScoreFileText(plain);
+    return result;
 }
 
 HiScoreTable LoadHiScores() {
@@ -193,9 +193,9 @@ namespace {
 
 void DrawHiScoreFrame() {
     ClearBox(18, 14, 62, 38);
-    SetTextColor(15);
+    SetTextColor(COLOUR_WHITE);
     WriteXY(36, 10, "HI-SCORES");
-    SetTextColor(9);
+    SetTextColor(COLOUR_LIGHT_BLUE);
     WriteXY(19, 15, Cp("┌───      ───        ───       ──      ───┐"));
     WriteXY(19, 37, Cp("└─────                               ─────┘"));
     WriteXY(24, 15, "NAME");
@@ -205,7 +205,7 @@ void DrawHiScoreFrame() {
         WriteXY(19, y, Cp("│"));
         WriteXY(61, y, Cp("│"));
     }
-    SetTextColor(1);
+    SetTextColor(COLOUR_BLUE);
     WriteXY(32, 15, Cp("─"));
     WriteXY(39, 15, Cp("─"));
     WriteXY(25, 37, Cp("─"));
@@ -218,7 +218,7 @@ void DrawHiScoreFrame() {
 
 // The ten entries; the one at place (if any) in colour, the others in white.
 void DrawHiScoreEntries(int place, int colour) {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     for (int k = 1; k <= HISCORE_PLACES; ++k) {
         SetTextColor(k == place ? colour : 15);
         WriteXY(TABLE_COLUMN, EntryRow(k), HiScores.table.entries[static_cast<size_t>(k - 1)]);
@@ -226,20 +226,20 @@ void DrawHiScoreEntries(int place, int colour) {
 }
 
 void AskToClearHiScores() {
-    MessageBox(27, 23, 53, 29, 15, 1, 15);
-    SetTextColor(15);
-    SetTextBackground(1);
+    MessageBox(27, 23, 53, 29, COLOUR_WHITE, COLOUR_BLUE, 15);
+    SetTextColor(COLOUR_WHITE);
+    SetTextBackground(COLOUR_BLUE);
     WriteXY(29, 25, "Really clear hi-scores?");
-    if (ChooseYesNo(37, 27, 1)) {
+    if (ChooseYesNo(37, 27, COLOUR_BLUE)) {
         HiScores.table = EmptyHiScoreTable();
         HiScores.newPlace = 0;
         // Also a file that could not be read: the player asked for the table to go.
         int code = EraseFile(HISCORE_FILE);
         if (code != IO_OK && code != IO_FILE_NOT_FOUND) ReportFileError(code, HISCORE_FILE);
     }
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ClearBox(27, 23, 53, 29);
-    DrawHiScoreEntries(0, 15);
+    DrawHiScoreEntries(0, COLOUR_WHITE);
 }
 
 } // namespace
@@ -253,14 +253,14 @@ void ShowHiScores(int colour, int16_t score, bool record) {
         HiScores.newPlace = InsertHiScore(HiScores.table, score, HiScoreDate(day, month, year));
     }
 
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     DrawBanner(2);
     DrawDots();
     if (record && HiScores.newPlace == 1) CelebrateBestScore();
     DrawHiScoreFrame();
     DrawHiScoreEntries(HiScores.newPlace, colour);
-    SetTextColor(15);
+    SetTextColor(COLOUR_WHITE);
     WriteXY(27, 44, "Press F1 to clear hi-scores");
     WriteXY(23, 46, "Press ESC to return to the main menu");
 
@@ -277,11 +277,11 @@ void ShowHiScores(int colour, int16_t score, bool record) {
             SetHiScoreName(HiScores.table.entries[static_cast<size_t>(HiScores.newPlace - 1)],
                            name);
             // The file's own table was never read: saving this one would lose it.
-            if (HiScores.loadError == IO_OK)
+            if (HiScores.loadError.code == IO_OK)
                 SaveHiScores(HiScores.table);
             else
-                ReportFileError(HiScores.loadError, HISCORE_FILE);
-            DrawHiScoreEntries(0, 15);
+                ReportFileError(HiScores.loadError.code, HiScores.loadError.file);
+            DrawHiScoreEntries(0, COLOUR_WHITE);
         }
     }
 
@@ -401,7 +401,7 @@ void LaunchRocket() {
 void AdvanceRocket(Rocket& r) {
     if (!r.exploded) {
         int row = LAUNCH_ROW - r.frame;
-        SetTextColor(8);
+        SetTextColor(COLOUR_DARK_GREY);
         GotoXY(r.column, row);
         Write(':');
         if (row <= r.burstRow) {
@@ -413,7 +413,7 @@ void AdvanceRocket(Rocket& r) {
         return;
     }
     if (r.frame + 1 < BurstFrameCount(r.kind)) {
-        SetTextColor(8);
+        SetTextColor(COLOUR_DARK_GREY);
         DrawBurstPieces(r, r.frame + 1, true);
     }
     SetTextColor(r.colour);
@@ -433,21 +433,21 @@ int BurstFrame(int kind, int frame, std::array<BurstPiece, 64>& out) {
 }
 
 void CelebrateBestScore() {
-    SetTextBackground(0);
-    SetTextColor(15);
+    SetTextBackground(COLOUR_BLACK);
+    SetTextColor(COLOUR_WHITE);
     WriteXY(32, 12, "NEW BEST HI-SCORE!");
     SetWindow(FIREWORKS_X1, FIREWORKS_Y1, FIREWORKS_X2, FIREWORKS_Y2);
     Fireworks = FireworksState{};
     bool done = false;
     while (!done) {
         ++Fireworks.frame;
-        SetTextBackground(0);
+        SetTextBackground(COLOUR_BLACK);
         ClearScreen();
         LaunchRocket();
         for (Rocket& r : Fireworks.rockets)
             if (r.active) AdvanceRocket(r);
         if (Fireworks.frame >= PROMPT_FRAME) {
-            SetTextColor(15);
+            SetTextColor(COLOUR_WHITE);
             WriteXY(6, 37, "Press SPACE to continue...");
         }
         Delay(FRAME_MS);

@@ -28,9 +28,10 @@ struct HiScoreTable {
 struct HiScoreState {
     HiScoreTable table;
     int newPlace = 0; // 1-10: the entry made by this visit; 0 none
-    // IO_OK, or the result code when "KS3.HIS" is there but its table could not be read: the table
-    // shown is then not the file's, and the file is never saved over.
-    int loadError = IO_OK;
+    // IO_OK, or the result code and the file that failed when "KS3.HIS" is there but its table
+    // could not be read (KS3.HIS itself, or the scratch file it is read through): the table shown
+    // is then not the file's, and the file is never saved over.
+    FileResult loadError;
 };
 extern HiScoreState HiScores;
 void ResetHiScoreState();
@@ -60,9 +61,10 @@ int InsertHiScore(HiScoreTable& table, int16_t score, std::string_view date);
 std::string HiScoreFileText(const HiScoreTable& table);
 HiScoreTable ParseHiScoreFileText(std::string_view text);
 
-// Reads "KS3.HIS" into table (missing: an empty table). IO_OK, or the result code, after the error
-// box, when the file is there but could not be read (the table is then empty).
-int LoadHiScores(HiScoreTable& table);
+// Reads "KS3.HIS" into table (missing: an empty table). IO_OK, or the result code and the file
+// that failed, after the error box, when KS3.HIS is there but its table could not be read through
+// KS3.TMP (the table is then empty).
+FileResult LoadHiScores(HiScoreTable& table);
 HiScoreTable LoadHiScores();
 // Saves the table to "KS3.HIS"; the file is replaced only when the new content is complete.
 // Failures are reported on screen.

@@ -58,24 +58,21 @@ void ResetLevelSelection() {
 }
 
 void BuildLevelList(std::string_view levelDirectory) {
-    for (int n = 1; n <= BUILTIN_LEVEL_COUNT; ++n) {
-        std::string name = "Level " + std::to_string(n);
-        name.resize(LEVEL_NAME_CHARS, ' ');
-        Levels.names[n] = name;
-    }
-    Levels.count = BUILTIN_LEVEL_COUNT;
+    for (int n = 1; n <= BUILT_IN_LEVELS; ++n)
+        Levels.names[n] = std::string(BUILT_IN_LEVEL_NAMES[static_cast<size_t>(n - 1)]);
+    Levels.count = BUILT_IN_LEVELS;
     std::string directory = IsPlainDirectoryName(levelDirectory) ? std::string(levelDirectory) : "";
     for (const std::string& file :
-         ListFilesWithExtension(directory, ".LVL", LEVEL_LIST_MAX - BUILTIN_LEVEL_COUNT)) {
+         ListFilesWithExtension(directory, ".LVL", LEVEL_LIST_MAX - BUILT_IN_LEVELS)) {
         std::string entry;
         if (Levels.count < LEVEL_LIST_MAX && EntryForFile(file, entry))
             Levels.names[++Levels.count] = entry;
     }
     // Insertion sort of the file entries; the built-in levels keep their places.
-    for (int i = BUILTIN_LEVEL_COUNT + 2; i <= Levels.count; ++i) {
+    for (int i = BUILT_IN_LEVELS + 2; i <= Levels.count; ++i) {
         std::string moving = Levels.names[i];
         int j = i;
-        while (j > BUILTIN_LEVEL_COUNT + 1 && Levels.names[j - 1] > moving) {
+        while (j > BUILT_IN_LEVELS + 1 && Levels.names[j - 1] > moving) {
             Levels.names[j] = Levels.names[j - 1];
             --j;
         }
@@ -140,7 +137,7 @@ const std::string& PlaylistName(int slot) {
 
 void DrawLevelFrames() {
     ClearBox(42, BOX_TOP, PLAYLIST_RIGHT, BOX_BOTTOM);
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     SetTextColor(LevelBox.locked    ? COLOUR_BLUE
                  : LevelBox.editing ? COLOUR_LIGHT_CYAN
                                     : COLOUR_CYAN);
@@ -163,7 +160,7 @@ void DrawLevelFrames() {
 }
 
 void DrawLevelBox() {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     SetTextColor(COLOUR_BLUE);
     WriteXY(ARROW_COLUMN, FIRST_ENTRY_ROW, Levels.levelListTop > 1 ? "\x18" : " ");
     WriteXY(ARROW_COLUMN, LAST_ENTRY_ROW, Levels.levelListTop + 10 < Levels.count ? "\x19" : " ");

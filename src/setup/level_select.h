@@ -4,6 +4,7 @@
 // under the cursor and the playlist on lines 27-39.
 #pragma once
 
+#include "levels/builtin_levels.h"
 #include "setup/options_file.h"
 
 #include <array>
@@ -12,7 +13,6 @@
 #include <string_view>
 
 constexpr int LEVEL_LIST_MAX = 1000;
-constexpr int BUILTIN_LEVEL_COUNT = 11;
 constexpr int LEVEL_BOX_ROWS = 11;
 constexpr int PLAYLIST_MAX = 11;
 constexpr size_t LEVEL_NAME_CHARS = 8;

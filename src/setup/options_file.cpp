@@ -1,8 +1,7 @@
 #include "setup/options_file.h"
 
 #include "console/files.h"
-
-#include <sys/stat.h>
+#include "console/widgets.h"
 
 const KeyNameList DEFAULT_KEY_NAMES = {"UP", "DO", "LE", "RI", "RETURN", "+", "-",
                                        "E",  "X",  "S",  "F",  "TAB",    "Q", "A"};
@@ -21,16 +20,10 @@ std::string Flag(bool on) {
     return on ? "1" : "0";
 }
 
-// "Exactly 1" and "exactly 0" as a person reads them: blanks around the digit do not count.
-bool Is(std::string_view line, std::string_view value) {
-    return OptionValue(line) == value;
-}
-
 } // namespace
 
 bool OptionsFilePresent() {
-    struct stat st {};
-    return lstat(std::string(OPTIONS_FILE_NAME).c_str(), &st) == 0;
+    return NameInUse(OPTIONS_FILE_NAME);
 }
 
 void SplitOptionLines(std::string_view data, OptionLines& lines) {
@@ -62,7 +55,7 @@ std::string JoinOptionLines(const OptionLines& lines) {
 
 int ReadOptionLines(OptionLines& lines) {
     std::string data;
-    int code = ReadWholeFile(OPTIONS_FILE_NAME, data);
+    int code = ReadWholeFile(OPTIONS_FILE_NAME, data, OPTION_FILE_MAX);
     SplitOptionLines(code == IO_OK ? std::string_view(data) : std::string_view(), lines);
     return code;
 }
@@ -129,7 +122,7 @@ long OptionNumber(std::string_view line) {
 }
 
 std::string OptionLevelName(std::string_view line) {
-    if (OptionValue(line).empty()) return "";
+    if (line.empty()) return "";
     std::string name(line.substr(0, LEVEL_NAME_LENGTH));
     name.resize(LEVEL_NAME_LENGTH, ' ');
     return name;
@@ -152,12 +145,23 @@ std::string LevelDirectoryFromLines(const OptionLines& lines) {
     return IsPlainDirectoryName(directory) ? std::string(directory) : "";
 }
 
+std::string LevelDirectory() {
+    if (!OptionsFilePresent()) return "";
+    OptionLines lines;
+    int code = ReadOptionLines(lines);
+    if (code != IO_OK) {
+        ReportFileError(code, OPTIONS_FILE_NAME);
+        return "";
+    }
+    return LevelDirectoryFromLines(lines);
+}
+
 void GameOptionsFromLines(const OptionLines& lines, GameOptions& options) {
-    options.hiScoreAttempt = Is(lines[1], "1");
+    options.hiScoreAttempt = lines[1] == "1";
     long players = OptionNumber(lines[2]);
     options.playerCount = players == 2 ? 2 : 1;
-    options.player1Computer = !Is(lines[3], "0");
-    options.player2Computer = !Is(lines[4], "0");
+    options.player1Computer = lines[3] != "0";
+    options.player2Computer = lines[4] != "0";
     if (options.hiScoreAttempt) options.player2Computer = !options.player1Computer;
     long difficulty = OptionNumber(lines[5]);
     options.difficulty = difficulty >= 1 && difficulty <= 3 ? static_cast<uint8_t>(difficulty) : 2;
@@ -167,10 +171,10 @@ void GameOptionsFromLines(const OptionLines& lines, GameOptions& options) {
     options.startingLength = length >= 1 && length <= 100 ? static_cast<uint8_t>(length) : 10;
     long goal = OptionNumber(lines[8]);
     options.levelGoal = goal >= 10 && goal <= 1000 ? static_cast<uint16_t>(goal) : 300;
-    options.acceleration = !Is(lines[9], "0");
-    options.scoreMatch = !Is(lines[10], "0");
-    options.upgradeShop = !Is(lines[11], "0");
-    options.singleGame = !Is(lines[12], "0");
+    options.acceleration = lines[9] != "0";
+    options.scoreMatch = lines[10] != "0";
+    options.upgradeShop = lines[11] != "0";
+    options.singleGame = lines[12] != "0";
 }
 
 void GameOptionsToLines(const GameOptions& options, OptionLines& lines) {

@@ -9,9 +9,10 @@
 //   40     the level directory (empty: the working directory)
 //
 // The file is read leniently, since a player may edit it by hand: LF-only or CR-only line ends,
-// blanks around values, overlong or missing lines and stray bytes all read as something, and the
-// fallbacks of each line then apply. Every screen that changes the file rewrites it whole through
-// WriteWholeFile, so a failed save leaves the old file in place.
+// blanks around numbers, overlong or missing lines and stray bytes all read as something, and the
+// fallbacks of each line then apply; a flag, though, is exactly its digit. Every screen that
+// changes the file rewrites it whole through WriteWholeFile, so a failed save leaves the old file
+// in place.
 #pragma once
 
 #include <array>
@@ -30,6 +31,9 @@ constexpr int PLAYLIST_LINE_COUNT = 11;
 constexpr int LEVEL_DIRECTORY_LINE = 40;
 // A line kept from the file is cut to this many bytes (the longest text the game handles).
 constexpr size_t OPTION_LINE_MAX = 255;
+// The largest file the 40 lines can make (each cut to OPTION_LINE_MAX and ended by CR LF); a
+// bigger one is not an options file and cannot be read.
+constexpr size_t OPTION_FILE_MAX = OPTION_LINE_COUNT * (OPTION_LINE_MAX + 2);
 
 // The 40 lines of the file, numbered 1 to 40 as in the file.
 struct OptionLines {
@@ -97,7 +101,8 @@ int ReplaceLevelDirectoryLine(std::string_view directory);
 long OptionNumber(std::string_view line);
 // The line without the blanks around it.
 std::string_view OptionValue(std::string_view line);
-// A level name: the line cut or filled up with blanks to 8 characters, or "" for a blank line.
+// A level name: the line cut or filled up with blanks to 8 characters, or "" for an empty line (a
+// line of blanks is a name, which no level has).
 std::string OptionLevelName(std::string_view line);
 // A short text (key name, level directory): trimmed of blanks and cut to 8 characters.
 std::string OptionShortText(std::string_view line);
@@ -108,8 +113,12 @@ bool IsPlainDirectoryName(std::string_view name);
 // The level directory of line 40, "" for the working directory: only a plain directory name (blanks
 // around it aside) is taken; anything else (a path, "..", control bytes) means the working one.
 std::string LevelDirectoryFromLines(const OptionLines& lines);
+// The level directory as KS3.OPT holds it now, "" for the working directory or when there is no
+// file. A KS3.OPT that exists but cannot be read is reported with the file-error box.
+std::string LevelDirectory();
 
-// Lines 1-12 read with their fallbacks (line 4 follows line 3 in a hi-score attempt).
+// Lines 1-12 read with their fallbacks (line 4 follows line 3 in a hi-score attempt). A flag is
+// the one digit alone: " 1" on line 1 is not a hi-score attempt, "0 " on line 9 is not Off.
 void GameOptionsFromLines(const OptionLines& lines, GameOptions& options);
 // Lines 1-12 as the options screen writes them.
 void GameOptionsToLines(const GameOptions& options, OptionLines& lines);

@@ -49,7 +49,7 @@ constexpr std::string_view FRAME_LINE = "\xC4";            // ─
 // The frame around the selected label fades from white corners to dark grey towards the label.
 void DrawFrame(const MenuItem& item) {
     int row = item.y;
-    SetTextColor(15);
+    SetTextColor(COLOUR_WHITE);
     WriteXY(item.left + 2, row - 1, FRAME_TOP_LEFT);
     WriteXY(item.left, row, FRAME_LEFT_SIDE);
     WriteXY(item.left + 2, row + 1, FRAME_BOTTOM_LEFT);
@@ -77,10 +77,10 @@ void EraseFrame(const MenuItem& item) {
 }
 
 void DrawMenu() {
-    SetTextBackground(0);
-    SetTextColor(8);
+    SetTextBackground(COLOUR_BLACK);
+    SetTextColor(COLOUR_DARK_GREY);
     WriteXY(26, 50, CREDIT_LINE);
-    SetTextColor(15);
+    SetTextColor(COLOUR_WHITE);
     WriteXY(29, 42, Cp("Use '↑' and '↓' to select"));
     WriteXY(22, 44, ITEMS[static_cast<size_t>(Menu.selected - 1)].help);
     for (int i = 1; i <= MENU_ITEM_COUNT; ++i) {
@@ -97,14 +97,14 @@ void DrawMenu() {
 
 // While a sub-screen runs the banner sits at rows 2-4 over the dots.
 void EnterSubScreen() {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     DrawDots();
     SlideBanner(6, 2);
 }
 
 void LeaveSubScreen(bool clearFirst) {
-    SetTextBackground(0);
+    SetTextBackground(COLOUR_BLACK);
     if (clearFirst) ClearScreen();
     DrawDots();
     SlideBanner(2, 6);
@@ -129,7 +129,7 @@ void RunSelectedItem() {
         break;
     case MENU_VIEW_HI_SCORES:
         EnterSubScreen();
-        ShowHiScores(0, 0, false);
+        ShowHiScores(COLOUR_BLACK, 0, false);
         LeaveSubScreen(true);
         break;
     case MENU_MANUAL:

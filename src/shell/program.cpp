@@ -9,19 +9,19 @@ int RunProgram() {
     Randomize();
     SetTextMode(TEXT_MODE_80X50);
     HideCursor();
-    SetTextBackground(0);
-    SetTextColor(9);
+    SetTextBackground(COLOUR_BLACK);
+    SetTextColor(COLOUR_LIGHT_BLUE);
     Delay(600);
     ScatterDots();
     DrawDots();
     Delay(600);
-    SetTextColor(9);
+    SetTextColor(COLOUR_LIGHT_BLUE);
     AnimateLogo();
     MainMenu();
     ClearScreen();
     SetTextMode(Console.startupMode);
-    SetTextBackground(0);
-    SetTextColor(7);
+    SetTextBackground(COLOUR_BLACK);
+    SetTextColor(COLOUR_LIGHT_GREY);
     RestoreCursor();
     return 0;
 }

@@ -89,7 +89,7 @@ constexpr int LOGO_ROW = 6;
 } // namespace
 
 void AnimateLogo() {
-    SetTextColor(9);
+    SetTextColor(COLOUR_LIGHT_BLUE);
     const auto& art = BannerArt();
     for (const LogoStep& step : LOGO_STEPS) {
         Delay(50);

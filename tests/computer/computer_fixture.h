@@ -16,7 +16,6 @@ class ComputerTest : public ScreenTest {
   public:
     void SetUp() override {
         ScreenTest::SetUp();
-        ResetMatchState();
         AllocateWorkAreas();
         ResetLevelState();
         Match.settings.players = 2;
@@ -27,7 +26,6 @@ class ComputerTest : public ScreenTest {
             for (int y = 1; y <= ARENA_HEIGHT; ++y)
                 Match.content[x][y] = InInterior(x, y) ? CONTENT_EMPTY : CONTENT_WALL;
     }
-    void TearDown() override { ResetMatchState(); }
 
     static void Fill(int x1, int y1, int x2, int y2, CellContent c) {
         for (int x = x1; x <= x2; ++x)

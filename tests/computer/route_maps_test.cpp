@@ -204,8 +204,9 @@ TEST_F(RouteMapTest, NewLevelStartsEveryMapAfresh) {
 }
 
 TEST_F(RouteMapTest, SeedCellOfEachTarget) {
-    // A random point comes from two draws; a long worm is chased at segment length - 5; a worm
-    // that is not on the arena turns the map back to the bonus.
+    // A random point comes from two draws; a long worm is chased at segment length - 5; while a
+    // worm is not on the arena the fill starts from the bonus, and the map still names the worm
+    // (what the next target choice reads as the target it already has).
     struct Case {
         const char* what;
         TargetCode target;
@@ -216,8 +217,8 @@ TEST_F(RouteMapTest, SeedCellOfEachTarget) {
     for (Case c :
          {Case{"random point", TARGET_RANDOM_POINT, true, Pos(40, 20), TARGET_RANDOM_POINT},
           Case{"long worm", 2, true, Pos(53, 30), 2},
-          Case{"buddyworm gone", 4, true, Pos(12, 12), TARGET_BONUS},
-          Case{"worm before entering", 2, false, Pos(12, 12), TARGET_BONUS}}) {
+          Case{"buddyworm gone", 4, true, Pos(12, 12), 4},
+          Case{"worm before entering", 2, false, Pos(12, 12), 2}}) {
         SetUp();
         PutBonus(12, 12);
         // Worm 1's head is walled in, so no fill restarts by reaching it.
@@ -237,6 +238,21 @@ TEST_F(RouteMapTest, SeedCellOfEachTarget) {
         EXPECT_EQ(Dist(1, c.expectedSeed.x, c.expectedSeed.y), 1) << c.what;
         EXPECT_EQ(Match.level.fill[1].target, c.targetAfter) << c.what;
     }
+}
+
+TEST_F(RouteMapTest, AWormTargetThatComesBackIsChasedAgain) {
+    PutBonus(12, 12);
+    Fill(30, 30, 32, 32, CONTENT_WALL); // worm 1's head walled in: no restart by reaching it
+    PutWorm(1, {Pos(31, 31)}, DIR_LEFT);
+    Match.worm[2].body[1] = {81, 41}; // not entered yet
+    Match.level.fill[1].target = 2;
+    FillStep(1);
+    ASSERT_EQ(Dist(1, 12, 12), 1);
+    PutWorm(2, {Pos(60, 20)}, DIR_LEFT);
+    Match.level.fill[1].count = 0; // the next restart
+    FillStep(1);
+    EXPECT_EQ(Dist(1, 60, 20), 1);
+    EXPECT_EQ(Match.level.fill[1].target, 2);
 }
 
 TEST_F(RouteMapTest, NewBonusClearsDistancesButKeepsMarks) {

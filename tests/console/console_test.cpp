@@ -1,6 +1,7 @@
 #include "console/files.h"
 #include "harness.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,9 +168,9 @@ class FilesTest : public FileTest {};
 
 TEST_F(FilesTest, WholeFilesAreReadAndReplacedWithoutFollowingLinks) {
     std::string data;
-    EXPECT_EQ(ReadWholeFile("KS3.OPT", data), IO_FILE_NOT_FOUND);
+    EXPECT_EQ(ReadWholeFile("KS3.OPT", data, 100), IO_FILE_NOT_FOUND);
     EXPECT_EQ(WriteWholeFile("KS3.OPT", std::string("a\r\nb\x1A", 5)), IO_OK);
-    EXPECT_EQ(ReadWholeFile("KS3.OPT", data), IO_OK);
+    EXPECT_EQ(ReadWholeFile("KS3.OPT", data, 100), IO_OK);
     EXPECT_EQ(data, std::string("a\r\nb\x1A", 5));
     // A link planted under the name is replaced, not written through.
     PutFile("victim", "keep");
@@ -180,12 +181,64 @@ TEST_F(FilesTest, WholeFilesAreReadAndReplacedWithoutFollowingLinks) {
     // A directory in the way reports access denied and leaves the directory alone.
     ASSERT_EQ(mkdir("KS3.HIS", 0755), 0);
     EXPECT_NE(WriteWholeFile("KS3.HIS", "x"), IO_OK);
-    EXPECT_EQ(ReadWholeFile("KS3.HIS", data), IO_ACCESS_DENIED);
+    EXPECT_EQ(ReadWholeFile("KS3.HIS", data, 100), IO_ACCESS_DENIED);
     EXPECT_FALSE(FileExists("KS3.HIS"));
     EXPECT_FALSE(FileExists(""));
     EXPECT_TRUE(FileExists("KS3.OPT"));
     EXPECT_EQ(EraseFile("KS3.OPT"), IO_OK);
     EXPECT_EQ(EraseFile("KS3.OPT"), IO_FILE_NOT_FOUND);
+}
+
+// What is not an ordinary file, or is larger than the caller's format allows, cannot be read, and
+// reading it neither waits nor fills memory.
+TEST_F(FilesTest, PipesDevicesAndOversizedFilesCannotBeRead) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(mkfifo("PIPE", 0644), 0);
+    fs::create_symlink("/dev/zero", "ZERO");
+    PutFile("BIG", "x");
+    fs::resize_file("BIG", 3'000'000'000ULL); // sparse
+    PutFile("FULL", std::string(100, 'x'));
+    PutFile("OVER", std::string(101, 'x'));
+    struct Case {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"PIPE", IO_ACCESS_DENIED},
+        {"ZERO", IO_ACCESS_DENIED},
+        {"BIG", IO_READ_ERROR},
+        {"OVER", IO_READ_ERROR},
+        {"FULL", IO_OK},
+    };
+    for (const Case& c : cases) {
+        std::string data = "stale";
+        EXPECT_EQ(ReadWholeFile(c.name, data, 100), c.code) << c.name;
+        EXPECT_EQ(data.size(), c.code == IO_OK ? 100u : 0u) << c.name;
+        EXPECT_TRUE(FileExists(c.name)) << c.name << ": the test does not wait either";
+        EXPECT_TRUE(NameInUse(c.name)) << c.name;
+    }
+    EXPECT_FALSE(NameInUse("NOTHING"));
+    fs::create_symlink("NOTHING", "DANGLING");
+    EXPECT_TRUE(NameInUse("DANGLING")) << "a link is something stored under the name";
+}
+
+// A save replaces the file with one of the same permissions, and never replaces a file the
+// player may not write.
+TEST_F(FilesTest, ASaveKeepsTheModeAndLeavesAFileThatMayNotBeWritten) {
+    PutFile("KS3.OPT", "old");
+    ASSERT_EQ(chmod("KS3.OPT", 0640), 0);
+    EXPECT_EQ(WriteWholeFile("KS3.OPT", "new"), IO_OK);
+    EXPECT_EQ(GetFile("KS3.OPT"), "new");
+    struct stat st {};
+    ASSERT_EQ(stat("KS3.OPT", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    if (geteuid() == 0) GTEST_SKIP() << "root may write every file";
+    ASSERT_EQ(chmod("KS3.OPT", 0444), 0);
+    EXPECT_EQ(WriteWholeFile("KS3.OPT", "newer"), IO_ACCESS_DENIED);
+    EXPECT_EQ(GetFile("KS3.OPT"), "new");
+    ASSERT_EQ(stat("KS3.OPT", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_FALSE(std::filesystem::exists("KS3.OPT.new"));
 }
 
 TEST_F(FilesTest, FilesAreFoundAndListedInAnyLetterCase) {

@@ -4,13 +4,7 @@
 
 #include <vector>
 
-class WidgetsTest : public ScreenTest {
-  protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        ResetTitleState();
-    }
-};
+class WidgetsTest : public ScreenTest {};
 
 TEST_F(WidgetsTest, MessageBoxOpensToAFrameOfSpacesInItsColours) {
     SetTextBackground(4);

@@ -32,14 +32,6 @@ bool IsBorder(int x, int y) {
 
 class BuildArenaTest : public FileTest {
   protected:
-    void SetUp() override {
-        FileTest::SetUp();
-        ResetMatchState();
-    }
-    void TearDown() override {
-        ResetMatchState();
-        FileTest::TearDown();
-    }
     static void PutLevel(const std::string& name, const Arena& grid) {
         PutFile(name, EncipherFileText(LevelFileText(grid), LEVEL_FILE_KEY));
     }
@@ -241,7 +233,6 @@ TEST_F(BuildArenaTest, FilesThatAreNotLevelsPlayAsTheEmptyLevel) {
         {"plain level", LevelFileText(Marked())},
         {"garbage", std::string("\x00\xFF\x1A\r\n\x7F", 6)},
         {"empty", ""},
-        {"oversized", EncipherFileText(oversized, LEVEL_FILE_KEY)},
     };
     auto& boxes = CollectErrorBoxes();
     for (const Case& c : cases) {
@@ -251,6 +242,13 @@ TEST_F(BuildArenaTest, FilesThatAreNotLevelsPlayAsTheEmptyLevel) {
         EXPECT_EQ(Text(10, 10, 1), " ") << c.what;
     }
     EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(std::filesystem::exists("KS3.TMP"));
+
+    // A file larger than any level cannot be read: the error box names it.
+    PutFile("ODD.LVL", EncipherFileText(oversized, LEVEL_FILE_KEY));
+    BuildArena("ODD     ", 2);
+    EXPECT_EQ(Difference(ArenaAsLoaded(), Frame()), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: ODD.LVL"});
     EXPECT_FALSE(std::filesystem::exists("KS3.TMP"));
 }
 

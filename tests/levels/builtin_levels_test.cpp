@@ -6,6 +6,7 @@
 #include "arena_checks.h"
 #include "harness.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -150,11 +151,16 @@ TEST(BuiltInLevels, NameLevelIsHollowSingleLineLettersWithWaysIn) {
     Arena grid = BuiltIn("Level 11");
     const std::string_view allowed[] = {"─", "│", "┌", "┐", "└", "┘"};
     int walls = 0;
+    // The leftmost and rightmost wall column of each band of letters.
+    std::array<int, 2> left{99, 99}, right{0, 0};
     for (int x = 2; x <= 79; ++x) {
         for (int y = 2; y <= 44; ++y) {
             uint8_t g = grid[x][y].glyph;
             if (g == ' ') continue;
             ++walls;
+            const size_t band = y >= 25 ? 1 : 0;
+            left[band] = std::min(left[band], x);
+            right[band] = std::max(right[band], x);
             bool ok = false;
             for (auto a : allowed) ok = ok || g == G(a);
             EXPECT_TRUE(ok) << "(" << x << "," << y << ")";
@@ -162,6 +168,8 @@ TEST(BuiltInLevels, NameLevelIsHollowSingleLineLettersWithWaysIn) {
             EXPECT_TRUE(inBand && x >= 8 && x <= 73) << "(" << x << "," << y << ")";
         }
     }
+    EXPECT_EQ(left, (std::array<int, 2>{8, 8}));
+    EXPECT_EQ(right, (std::array<int, 2>{73, 73}));
     EXPECT_GE(walls, 550);
     EXPECT_LE(walls, 650);
     EXPECT_EQ(BrokenJoint(grid), "");

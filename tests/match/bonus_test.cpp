@@ -12,12 +12,10 @@ class BonusTest : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        ResetMatchState();
         Match.settings.players = 2;
         Match.settings.shopOn = true;
         Match.levelNo = 1;
     }
-    void TearDown() override { ResetMatchState(); }
     // Every interior cell but the listed ones holds a wall.
     static void OnlyFree(std::initializer_list<Position> cells) {
         for (int x = 2; x <= 79; ++x)

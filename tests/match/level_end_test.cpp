@@ -11,7 +11,6 @@ class LevelEndTest : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        ResetMatchState();
         Match.settings.players = 2;
         Match.settings.scoreMatch = 1;
         Match.settings.levelGoal = 200;
@@ -20,7 +19,6 @@ class LevelEndTest : public ScreenTest {
         LayWorm(1, 5, 3, 6);
         LayWorm(2, 5, 40, 6);
     }
-    void TearDown() override { ResetMatchState(); }
     // Worm w along row y from column x leftwards, head first.
     static void LayWorm(WormId w, int x, int y, int length) {
         Worm& worm = Match.worm[w];

@@ -38,7 +38,6 @@ class MatchDriverTest : public FileTest {
   protected:
     void SetUp() override {
         FileTest::SetUp();
-        ResetMatchState();
         onStart = nullptr;
         onResults = nullptr;
         queued.clear();
@@ -52,7 +51,6 @@ class MatchDriverTest : public FileTest {
     }
     void TearDown() override {
         MemoryPlatform.keyFeeder = nullptr;
-        ResetMatchState();
         FileTest::TearDown();
     }
 

@@ -1,4 +1,5 @@
 #include "match/match_state.h"
+#include "shell/program_state.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,8 @@ namespace {
 
 class MatchStateTest : public ::testing::Test {
   protected:
-    void SetUp() override { ResetMatchState(); }
-    void TearDown() override { ResetMatchState(); }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 TEST_F(MatchStateTest, LevelResetKeepsTheMatchAndClearsTheLevel) {

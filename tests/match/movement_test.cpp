@@ -1,3 +1,4 @@
+#include "match/bonus.h"
 #include "match/movement.h"
 #include "match/play_level.h"
 #include "play_fixture.h"
@@ -378,4 +379,40 @@ TEST_F(MovementTest, ATurnIntoTheNeckIsRefusedAndDroppedButAOneSegmentWormTurnsF
     ApplyCommand(2);
     EXPECT_EQ(Match.worm[2].direction, DIR_RIGHT);
     EXPECT_FALSE(Match.worm[2].haltedByShield); // a valid turn releases a Shield stop
+}
+
+// Worm 1 enters with a long start length and eats First aid while still coming in: it never
+// grows past its 100 segments, and once fully grown its cells in the content map are exactly its
+// body (none left behind solid). The worm winds right along row 5, down to row 8 and back left.
+TEST_F(MovementTest, FirstAidWhileEnteringNeverGrowsAWormPastItsHundredSegments) {
+    for (int startLength : {100, 97}) {
+        SetUp();
+        Match.settings.startLength = static_cast<uint8_t>(startLength);
+        Worm& worm = Match.worm[1];
+        worm.body[1] = Position{0, 5};
+        for (int move = 1; move <= 130; ++move) {
+            if (move == 76) worm.direction = DIR_DOWN;
+            if (move == 79) worm.direction = DIR_LEFT;
+            if (move == 40) {
+                Match.bonus = BonusState{};
+                Match.bonus.kind = BONUS_FIRST_AID;
+                TakeBonus(1);
+                Match.bonus.taker = 0;
+            }
+            MoveWorm(1);
+            ASSERT_LE(worm.length, MAX_WORM_LENGTH) << startLength << " move " << move;
+            ASSERT_EQ(worm.status, WORM_ALIVE) << startLength << " move " << move;
+        }
+        EXPECT_EQ(worm.length, MAX_WORM_LENGTH) << startLength;
+        EXPECT_EQ(worm.direction, DIR_LEFT) << startLength;
+        EXPECT_EQ(Text(13, 50, 3), "100") << startLength;
+        int cells = 0;
+        for (int x = 1; x <= ARENA_WIDTH; ++x)
+            for (int y = 1; y <= ARENA_HEIGHT; ++y) cells += Match.content[x][y] == 1;
+        EXPECT_EQ(cells, MAX_WORM_LENGTH) << startLength;
+        for (int i = 1; i <= MAX_WORM_LENGTH; ++i) {
+            const Position& p = worm.body[static_cast<size_t>(i)];
+            EXPECT_EQ(Match.content[p.x][p.y], 1) << startLength << " segment " << i;
+        }
+    }
 }

@@ -1,16 +1,16 @@
 #include "play_fixture.h"
 
 #include "match/movement.h"
+#include "setup/options_file.h"
 
 void PlayTest::SetUp() {
     ScreenTest::SetUp();
-    ResetMatchState();
     MatchSettings& s = Match.settings;
     s.players = 1; // worm 2 joins where a test places it
     s.startLength = 5;
     s.tickDelay = 100;
     s.levelGoal = 200;
-    s.keyNames = {"UP", "DO", "LE", "RI", "RETURN", "+", "-", "E", "X", "S", "F", "TAB", "Q", "A"};
+    s.keyNames = DEFAULT_KEY_NAMES;
     ResetLevelState();
     Match.level.currentDelay = s.tickDelay;
     BuildBorder(2);

@@ -3,6 +3,7 @@
 #include "match/movement.h"
 #include "match/play_level.h"
 #include "play_fixture.h"
+#include "setup/options_file.h"
 
 #include <vector>
 
@@ -432,8 +433,7 @@ class LevelTest : public ScreenTest {
         s.startLength = 5;
         s.tickDelay = static_cast<uint16_t>(TickDelayForSpeed(10));
         s.levelGoal = 200;
-        s.keyNames = {"UP", "DO", "LE", "RI", "RETURN", "+", "-",
-                      "E",  "X",  "S",  "F",  "TAB",    "Q", "A"};
+        s.keyNames = DEFAULT_KEY_NAMES;
         // The first bonus: a normal one (kind 1) in the first free cell, (2, 2).
         PushRandom({0, 0});
     }

@@ -22,8 +22,6 @@ class GameOptionsTest : public FileTest {
   protected:
     void SetUp() override {
         FileTest::SetUp();
-        ResetGameOptions();
-        ResetLevelSelection();
         Started.reset();
         OptionsScreen.startMatch = CaptureMatch;
     }
@@ -683,6 +681,33 @@ TEST_F(GameOptionsTest, LevelStateSurvivesAVisitByteForByte) {
     }});
     ShowGameOptions();
     EXPECT_EQ(GetFile("KS3.OPT"), file);
+}
+
+// The key lines are the controls screen's: the options screen writes them back exactly as they
+// stand, though the match plays with the keys as read (trimmed, cut, defaults for empty lines).
+TEST_F(GameOptionsTest, KeyLinesAreWrittenBackByteForByte) {
+    std::string file = OptionsFile({"0",      "2",
+                                    "0",      "1",
+                                    "2",      "5",
+                                    "10",     "300",
+                                    "0",      "1",
+                                    "1",      "1",
+                                    " W ",    "LONGKEYNAME",
+                                    "",       "RI\t",
+                                    "RETURN", "+",
+                                    "-",      "E",
+                                    "X",      "S",
+                                    "F",      "TAB",
+                                    "Q",      std::string(255, 'K'),
+                                    "1",      "Level 1 "});
+    PutFile("KS3.OPT", file);
+    Run(" ", false);
+    ASSERT_TRUE(Started);
+    EXPECT_EQ(GetFile("KS3.OPT"), file);
+    EXPECT_EQ(Started->keyNames[0], "W");
+    EXPECT_EQ(Started->keyNames[1], "LONGKEYN");
+    EXPECT_EQ(Started->keyNames[2], "LE");
+    EXPECT_EQ(Started->keyNames[3], "RI");
 }
 
 TEST_F(GameOptionsTest, HandDamagedFilesStillOpenAndAreWrittenBackWhole) {

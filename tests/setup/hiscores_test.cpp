@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -317,7 +318,8 @@ TEST_F(HiScoreTest, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
          {"Error: KS3.HIS/File access denied", "|", "Error: KS3.HIS/File access denied"},
          true},
         // The scratch file cannot be written while the table is loaded, and can again when the
-        // name has been typed: the table was never read, so the file keeps it.
+        // name has been typed: the table was never read, so the file keeps it, and the box at
+        // the save names the scratch file that failed.
         {"no scratch file while loading",
          [&] {
              PutHiScores(kept);
@@ -325,14 +327,43 @@ TEST_F(HiScoreTest, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
          },
          [] { fs::remove("KS3.TMP"); },
          {"Error: KS3.TMP/File access denied", "Error: KS3.TMP/File access denied", "|",
-          "Error: KS3.HIS/File access denied"},
+          "Error: KS3.TMP/File access denied"},
+         false},
+        {"scratch file cannot be created while loading (as on a full disk)",
+         [&] {
+             PutHiScores(kept);
+             fs::create_directory("KS3.TMP.new");
+         },
+         [] { fs::remove("KS3.TMP.new"); },
+         {"Error: KS3.TMP/File access denied", "Error: KS3.TMP/File not found    ", "|",
+          "Error: KS3.TMP/File access denied"},
+         false},
+        // Neither waits for a writer nor reads without end.
+        {"a named pipe in its place",
+         [] { ASSERT_EQ(mkfifo("KS3.HIS", 0644), 0); },
+         {},
+         {"Error: KS3.HIS/File access denied", "|", "Error: KS3.HIS/File access denied"},
+         false},
+        {"a link to /dev/zero",
+         [] { fs::create_symlink("/dev/zero", "KS3.HIS"); },
+         {},
+         {"Error: KS3.HIS/File access denied", "|", "Error: KS3.HIS/File access denied"},
+         false},
+        {"larger than any hi-score file",
+         [] {
+             PutFile("KS3.HIS", "x");
+             fs::resize_file("KS3.HIS", 3'000'000'000ULL); // sparse
+         },
+         {},
+         {"Error: KS3.HIS/Disk read error   ", "|", "Error: KS3.HIS/Disk read error   "},
          false},
     };
     for (auto& c : cases) {
         if (c.rootSkips && geteuid() == 0) continue; // root reads every file
         fs::remove_all("KS3.HIS");
         c.before();
-        bool wasFile = fs::is_regular_file("KS3.HIS");
+        const fs::file_type type = fs::symlink_status("KS3.HIS").type();
+        const bool wasTable = type == fs::file_type::regular && fs::file_size("KS3.HIS") < 1000;
         PlayAnsweringErrorBoxes({' ', 'N', 'e', 'w', KEY_ENTER}, c.whileNamed); // SPACE: fireworks
         RunUntilKeysRunOut(11, 5, true);
         EXPECT_EQ(boxes, c.boxes) << c.what;
@@ -340,10 +371,10 @@ TEST_F(HiScoreTest, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
         EXPECT_EQ(ShownColour(1), 15) << c.what;
         EXPECT_FALSE(fs::exists("KS3.TMP")) << c.what;
         if (c.rootSkips) fs::permissions("KS3.HIS", fs::perms::owner_all);
-        if (wasFile)
+        EXPECT_EQ(fs::symlink_status("KS3.HIS").type(), type) << c.what;
+        if (wasTable) {
             EXPECT_EQ(HiScorePlain(), kept) << c.what;
-        else
-            EXPECT_TRUE(fs::is_directory("KS3.HIS")) << c.what;
+        }
     }
 }
 

@@ -8,10 +8,6 @@ namespace {
 
 class LevelSelectTest : public FileTest {
   protected:
-    void SetUp() override {
-        FileTest::SetUp();
-        ResetLevelSelection();
-    }
     // count - 11 level files named L01.LVL, L02.LVL, ... in the directory ("" the working one).
     static void MakeLevels(int count, const std::string& dir = "") {
         if (!dir.empty()) std::filesystem::create_directory(dir);
@@ -147,6 +143,17 @@ TEST_F(LevelSelectTest, RestoredPlaylistDropsUnknownNamesAndEndsAtAnEmptyLine) {
     EXPECT_EQ(lines[31], "ALPHA   ");
     EXPECT_EQ(lines[32], "");
     EXPECT_EQ(lines[39], "");
+
+    // From the file: a line of blanks is a name no level has, passed over; only an empty line
+    // ends the playlist.
+    lines = OptionLines{};
+    int n = FIRST_PLAYLIST_LINE;
+    for (const char* line : {"ALPHA", "        ", " ", "Level 3 ", "", "Level 5 "})
+        lines[n++] = line;
+    RestoreLevelStateFromLines(lines);
+    ASSERT_EQ(LevelPlaylist.length, 2);
+    EXPECT_EQ(PlaylistName(1), "ALPHA   ");
+    EXPECT_EQ(PlaylistName(2), "Level 3 ");
 }
 
 TEST_F(LevelSelectTest, PlaylistEditing) {

@@ -5,6 +5,8 @@
 #include "setup/options_file.h"
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,11 +104,15 @@ TEST(OptionLinesTest, ReadsOptionsWithTheirFallbacks) {
          with([](GameOptions& o) {
              o.hiScoreAttempt = true, o.player1Computer = true, o.player2Computer = false;
          })},
+        // Blanks around a number do not count; a flag is its digit alone.
         {"blanks around values",
-         {"1 ", " 2", "0\t", "1", "2", "7  ", "10", "300", "0 ", "1", "1", "0 "},
+         {"1 ", " 2", "0\t", "1", "2", "7  ", "10", "300", "0 ", " 0", "0\t", "0 "},
          with([](GameOptions& o) {
-             o.hiScoreAttempt = true, o.gameSpeed = 7, o.singleGame = false;
+             o.player1Computer = true, o.gameSpeed = 7, o.acceleration = true;
          })},
+        {"a flag with a blank before it",
+         {" 1", "2", " 0", "1", "2", "5", "10", "300", "0", "1", "1", "1"},
+         with([](GameOptions& o) { o.player1Computer = true; })},
         {"numbers with junk or too large",
          {"0", "2x", "0", "1", "2", "5", "99999999999999", "3e2", "0", "1", "1", "1"},
          with([](GameOptions& o) { o.playerCount = 1; })},
@@ -152,7 +158,7 @@ TEST(OptionLinesTest, LevelNamesAreFilledUpToEightCharacters) {
     EXPECT_EQ(OptionLevelName("Level 1"), "Level 1 "); // an editor stripped the blank
     EXPECT_EQ(OptionLevelName("ALPHA"), "ALPHA   ");
     EXPECT_EQ(OptionLevelName("LONGNAMES"), "LONGNAME");
-    EXPECT_EQ(OptionLevelName("   "), "");
+    EXPECT_EQ(OptionLevelName("   "), "        "); // a name, though no level has it
     EXPECT_EQ(OptionLevelName(""), "");
 }
 
@@ -217,6 +223,46 @@ TEST_F(OptionsFileTest, AnUnreadableFileIsReportedAndNeverOverwritten) {
     EXPECT_EQ(ReplaceKeyLines(DEFAULT_KEY_NAMES), IO_ACCESS_DENIED);
     EXPECT_TRUE(std::filesystem::is_directory("KS3.OPT"));
     EXPECT_FALSE(std::filesystem::exists("KS3.OPT.new"));
+}
+
+// A pipe, a device or a file larger than forty lines can be is not an options file: it is an
+// error, at once, and nothing is written over it.
+TEST_F(OptionsFileTest, PipesDevicesAndOversizedFilesAreErrorsWithoutWaiting) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int code;
+    } cases[] = {
+        {"named pipe", [] { ASSERT_EQ(mkfifo("KS3.OPT", 0644), 0); }, IO_ACCESS_DENIED},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "KS3.OPT"); }, IO_ACCESS_DENIED},
+        {"sparse 3 GB",
+         [] {
+             PutFile("KS3.OPT", "1\r\n");
+             fs::resize_file("KS3.OPT", 3'000'000'000ULL);
+         },
+         IO_READ_ERROR},
+        {"one byte too many", [] { PutFile("KS3.OPT", std::string(OPTION_FILE_MAX + 1, '1')); },
+         IO_READ_ERROR},
+        {"forty lines of the longest length",
+         [] {
+             std::string line = std::string(OPTION_LINE_MAX, '1') + "\r\n";
+             std::string data;
+             for (int i = 0; i < OPTION_LINE_COUNT; ++i) data += line;
+             PutFile("KS3.OPT", data);
+         },
+         IO_OK},
+    };
+    for (const Case& c : cases) {
+        fs::remove("KS3.OPT");
+        c.make();
+        const fs::file_type type = fs::symlink_status("KS3.OPT").type();
+        OptionLines lines;
+        EXPECT_EQ(ReadOptionLines(lines), c.code) << c.what;
+        EXPECT_EQ(lines[1].size(), c.code == IO_OK ? OPTION_LINE_MAX : 0u) << c.what;
+        EXPECT_EQ(ReplaceKeyLines(DEFAULT_KEY_NAMES), c.code) << c.what;
+        EXPECT_EQ(fs::symlink_status("KS3.OPT").type(), type) << c.what;
+    }
 }
 
 } // namespace

@@ -42,11 +42,6 @@ const ItemView ITEM_VIEWS[6] = {
 
 class ShellTest : public FileTest {
   protected:
-    void SetUp() override {
-        FileTest::SetUp();
-        ResetTitleState();
-        ResetMenuState();
-    }
 
     // Gives the keys one at a time whenever the program waits for one, keeping the screen (and
     // the virtual time) as they stood at each wait. A key marked UNSEEN is given to whatever asks

@@ -17,6 +17,7 @@ void FileTest::TearDown() {
     std::filesystem::current_path(previousDir);
     std::error_code ignored;
     std::filesystem::remove_all(workDir, ignored);
+    ScreenTest::TearDown();
 }
 
 void FileTest::PutFile(const std::string& name, const std::string& bytes) {

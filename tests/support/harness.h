@@ -4,15 +4,21 @@
 
 #include "console/console.h"
 #include "console/memory_platform.h"
+#include "shell/program_state.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
-// Resets the console and the memory platform (seed 1, virtual time 0, no keys).
+// Resets the memory platform (seed 1, virtual time 0, no keys) and every program-wide record,
+// before the test and again after it (which also releases the match's work areas).
 class ScreenTest : public ::testing::Test {
   protected:
-    void SetUp() override { ResetMemoryPlatform(1); }
+    void SetUp() override {
+        ResetMemoryPlatform(1);
+        ResetProgramState();
+    }
+    void TearDown() override { ResetProgramState(); }
     // Text at (x, y) as the player reads it (UTF-8), and the colour attribute of a cell.
     static std::string Text(int x, int y, int length) { return ScreenText(x, y, length); }
     static uint8_t Attr(int x, int y) { return ScreenAttr(x, y); }

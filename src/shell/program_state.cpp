@@ -1,0 +1,21 @@
+#include "shell/program_state.h"
+
+#include "console/console.h"
+#include "console/widgets.h"
+#include "match/match_state.h"
+#include "setup/controls.h"
+#include "setup/game_options.h"
+#include "setup/hiscores.h"
+#include "setup/level_select.h"
+#include "shell/main_menu.h"
+
+void ResetProgramState() {
+    ResetConsole();
+    ResetTitleState();
+    ResetMenuState();
+    ResetMatchState(); // also releases the match's work areas
+    ResetGameOptions();
+    ResetLevelSelection();
+    ResetControlsState();
+    ResetHiScoreState(); // and the fireworks
+}
