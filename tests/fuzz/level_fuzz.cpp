@@ -1,9 +1,10 @@
-// libFuzzer target over everything a level file passes through: the run-length decoder, the
-// cipher, the magic-line check, reading the level directory from KS3.OPT, and preparing the
-// arena from a file on disk. Nothing read from a file may crash, write outside the grid, or
-// leave the arena inconsistent with the content map.
+// libFuzzer target over the road of a level file on disk: reading the level directory from
+// KS3.OPT, deciphering the file through KS3.TMP and preparing the arena of a level from it.
+// Nothing read from a file may crash, leave KS3.TMP behind, or leave the arena inconsistent with
+// the content map. (The decoding itself is fuzzed in memory, faster, by level_decode_fuzz.)
 #include "console/console.h"
 #include "console/memory_platform.h"
+#include "fuzz_checks.h"
 #include "levels/build_arena.h"
 #include "levels/cipher.h"
 #include "levels/level_file.h"
@@ -19,39 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "level fuzz: %s\n", what);
-        std::abort();
-    }
-}
-
-bool IsPieceGlyph(uint8_t glyph) {
-    return PieceCodeToGlyph(GlyphToPieceCode(glyph)) == glyph;
-}
-
-bool SameCells(const Arena& a, const Arena& b) {
-    for (int x = 1; x <= ARENA_WIDTH; ++x)
-        if (std::memcmp(&a[x][1], &b[x][1], ARENA_HEIGHT * sizeof(ArenaCell)) != 0) return false;
-    return true;
-}
-
-// Every decoded cell is a piece in colour 1-15, and the grid survives encoding and decoding.
-void CheckGrid(const Arena& grid) {
-    for (int x = 1; x <= ARENA_WIDTH; ++x) {
-        for (int y = 1; y <= ARENA_HEIGHT; ++y) {
-            Check(IsPieceGlyph(grid[x][y].glyph), "a cell that is no piece");
-            Check(grid[x][y].attr >= 1 && grid[x][y].attr <= 15, "a colour outside 1-15");
-        }
-    }
-    std::string body = EncodeLevelText(grid);
-    Check(body.size() <= 2 * static_cast<size_t>(ARENA_CELLS), "a body longer than 7200");
-    Arena back;
-    for (auto& column : back) column.fill(ArenaCell{219, 4});
-    DecodeLevelText(body, back);
-    Check(SameCells(back, grid), "encoding does not decode back");
-}
 
 void CheckPreparedArena() {
     for (int x = 1; x <= ARENA_WIDTH; ++x) {
@@ -99,20 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     InScratchDirectory scratch;
 
-    // The input as a body over the empty level.
-    Arena grid;
-    DrawDefaultFrame(grid);
-    DecodeLevelText(input, grid);
-    CheckGrid(grid);
-
-    // The input as an enciphered level file, in memory.
-    std::string plain = DecipherFileText(input, LEVEL_FILE_KEY);
-    Check(plain.size() == size, "deciphering changed the length");
-    Check(EncipherFileText(plain, LEVEL_FILE_KEY) == input, "the cipher does not invert");
-    Arena fromFile;
-    DrawDefaultFrame(fromFile);
-    if (DecodeLevelFileText(plain, fromFile)) CheckGrid(fromFile);
-
     // The input as the options file: the level directory is a plain name or nothing.
     FILE* options = std::fopen("KS3.OPT", "wb");
     Check(options != nullptr, "cannot write KS3.OPT");
@@ -130,7 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BuildArena("FUZZ    ", 2);
     CheckPreparedArena();
     Check(access("KS3.TMP", F_OK) != 0, "KS3.TMP left behind");
-    if (!DecodeLevelFileText(plain, fromFile) || size > CIPHER_MAX_FILE) {
+    Arena fromFile;
+    DrawDefaultFrame(fromFile);
+    if (!DecodeLevelFileText(DecipherFileText(input, LEVEL_FILE_KEY), fromFile) ||
+        size > CIPHER_MAX_FILE) {
         Arena frame;
         DrawDefaultFrame(frame);
         Arena loaded = Match.arena;
