@@ -37,6 +37,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
         // Options that only change how the game runs are recognised here, set their field of
         // result and go on to the next argument.
+        if (argument == "--ascii") {
+            result.asciiRendering = true;
+            continue;
+        }
         result.action = CommandLineAction::USAGE_ERROR;
         result.error = "unknown option " + Quoted(argument);
         return result;
@@ -50,6 +54,7 @@ std::string UsageText() {
            "Started without options it runs in the terminal, which must be at least 80 columns\n"
            "by 50 rows.\n"
            "\n"
+           "      --ascii    draw the screen in plain ASCII, for a terminal without UTF-8\n"
            "  -h, --help     show this text and exit\n"
            "      --version  show the version and exit\n"
            "\n"

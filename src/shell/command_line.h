@@ -14,6 +14,7 @@ struct CommandLine {
     std::string error;
     // Options that change how the game runs (rather than ending it) are fields here, read by
     // ParseCommandLine and applied by the entry before the game starts.
+    bool asciiRendering = false; // --ascii: the screen in plain ASCII, for a terminal without UTF-8
 };
 
 // The exit codes of a run that ends at the command line.

@@ -1,5 +1,6 @@
 // Kestrion 3: the program entry. The command line is read before the terminal is taken, so that
 // --help, --version and a wrong option work anywhere, also without a terminal.
+#include "console/console.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
         return EXIT_USAGE;
     case CommandLineAction::PLAY: break;
     }
+    SetAsciiRendering(commandLine.asciiRendering);
     return RunProgram();
 }

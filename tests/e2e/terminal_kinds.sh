@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The real game on other kinds of terminal: a terminal that cannot move the cursor (TERM=dumb) is
 # refused with a message and exit code 1; on a monochrome VT100 the selected menu item and the
-# chosen option values are underlined and the others are not; LC_ALL=C asks for the ASCII
-# glyphs, while LANG=C alone keeps the box glyphs.
+# chosen option values are underlined and the others are not; LC_ALL=C or --ascii asks for the
+# ASCII glyphs, while LANG=C alone keeps the box glyphs.
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.sh"
 E2eStart kinds "$1"
 
-# The game in a session of its own with the given environment; the exit code goes to $work/exit.
+# The game in a session of its own with the given environment (and the options in $args); the
+# exit code goes to $work/exit.
+args=""
 start_with() { # session name, environment words...
     pane=$1
     shift
     rm -f "$work/exit"
     t new-session -d -s "$pane" -x 80 -y 50 -c "$work" \
-        "env -i PATH=/usr/bin:/bin HOME='$work' $* '$game'; echo \"exit code \$?\" > '$work/exit'; sleep 30"
+        "env -i PATH=/usr/bin:/bin HOME='$work' $* '$game' $args; echo \"exit code \$?\" > '$work/exit'; sleep 30"
 }
 coloured() { t capture-pane -p -e -t "$pane"; }
 # The line of the screen that holds the text, with its attribute escapes.
@@ -48,6 +50,14 @@ wait_for "Press SPACE to start the game" "the main menu with LC_ALL=C"
 screen | grep -qF -- "+--" || fail "no ASCII frame with LC_ALL=C"
 if screen | grep -qF "┌"; then fail "box glyphs with LC_ALL=C"; fi
 t kill-session -t ascii
+
+args=--ascii
+start_with asciioption LANG=C.UTF-8 TERM=xterm-256color
+wait_for "Press SPACE to start the game" "the main menu with --ascii"
+screen | grep -qF -- "+--" || fail "no ASCII frame with --ascii"
+if screen | grep -qF "┌"; then fail "box glyphs with --ascii"; fi
+t kill-session -t asciioption
+args=""
 
 start_with plain LANG=C TERM=xterm-256color
 wait_for "Press SPACE to start the game" "the main menu with LANG=C"

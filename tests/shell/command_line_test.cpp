@@ -51,7 +51,8 @@ TEST(CommandLine, ArgumentsDecideWhatTheProgramDoes) {
 TEST(CommandLine, UsageNamesEveryOptionAndVersionIsOneLine) {
     std::string usage = UsageText();
     EXPECT_EQ(usage.rfind("Usage: kestrion3 [OPTION]\n", 0), 0u) << usage;
-    for (const char* option : {"-h, --help", "--version", "KS3.OPT", "KS3.HIS", "80 columns"})
+    for (const char* option :
+         {"-h, --help", "--version", "--ascii", "KS3.OPT", "KS3.HIS", "80 columns"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(usage.back(), '\n');
 
@@ -59,6 +60,17 @@ TEST(CommandLine, UsageNamesEveryOptionAndVersionIsOneLine) {
     EXPECT_EQ(version.rfind("kestrion3 ", 0), 0u);
     EXPECT_EQ(version.find('\n'), version.size() - 1);
     EXPECT_GT(version.size(), std::string("kestrion3 \n").size());
+}
+
+// --ascii asks for the plain rendering and the game still starts; it goes with --help too.
+TEST(CommandLine, AsciiIsARunOption) {
+    const CommandLine plain = Parse({});
+    EXPECT_FALSE(plain.asciiRendering);
+    const CommandLine ascii = Parse({"--ascii"});
+    EXPECT_EQ(ascii.action, CommandLineAction::PLAY);
+    EXPECT_TRUE(ascii.asciiRendering);
+    EXPECT_EQ(Parse({"--ascii", "--help"}).action, CommandLineAction::HELP);
+    EXPECT_EQ(Parse({"--ascii", "-x"}).action, CommandLineAction::USAGE_ERROR);
 }
 
 } // namespace
