@@ -50,7 +50,7 @@ struct SimOptions {
     long maxTicks = 20000;
     // The arsenal both players start each level with; empty: none.
     std::array<uint8_t, ARSENAL_KINDS + 1> items{};
-    long fireEvery = 0; // 0: the players use no items of their own accord
+    long fireEvery = 0;   // 0: the players use no items of their own accord
     bool matches = false; // whole matches through the match driver
     bool shop = false;    // and the shop between their levels
 };

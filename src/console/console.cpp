@@ -6,7 +6,9 @@
 
 ConsoleState Console;
 
-void ResetConsole() { Console = ConsoleState{}; }
+void ResetConsole() {
+    Console = ConsoleState{};
+}
 
 void SetTextMode(int mode) {
     if (mode == TEXT_MODE_80X50 && Console.textMode != TEXT_MODE_80X50) {
@@ -71,7 +73,9 @@ void Write(std::string_view text) {
     for (char c : text) PutGlyph(static_cast<uint8_t>(c));
 }
 
-void Write(char c) { PutGlyph(static_cast<uint8_t>(c)); }
+void Write(char c) {
+    PutGlyph(static_cast<uint8_t>(c));
+}
 
 void WriteInt(long value, int width) {
     std::string digits = std::to_string(value);
@@ -114,7 +118,9 @@ void ClearBox(int x1, int y1, int x2, int y2) {
     SetWindow(1, 1, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
-void SetAsciiRendering(bool ascii) { Console.asciiRendering = ascii; }
+void SetAsciiRendering(bool ascii) {
+    Console.asciiRendering = ascii;
+}
 
 static void FlushIfDirty() {
     if (!Console.dirty) return;
@@ -147,7 +153,9 @@ uint8_t ReadKey() {
     return static_cast<uint8_t>(key);
 }
 
-bool KeyDown(int virtualKey) { return PlatformKeyDown(virtualKey); }
+bool KeyDown(int virtualKey) {
+    return PlatformKeyDown(virtualKey);
+}
 
 void Delay(int ms) {
     FlushIfDirty();
@@ -159,13 +167,21 @@ void DelayUntil(uint64_t deadlineMs) {
     if (deadlineMs > PlatformMilliseconds()) PlatformDelayUntil(deadlineMs);
 }
 
-int Random(int n) { return n <= 0 ? 0 : PlatformRandom(n); }
+int Random(int n) {
+    return n <= 0 ? 0 : PlatformRandom(n);
+}
 
-void Randomize() { PlatformSeedRandom(); }
+void Randomize() {
+    PlatformSeedRandom();
+}
 
-uint64_t Milliseconds() { return PlatformMilliseconds(); }
+uint64_t Milliseconds() {
+    return PlatformMilliseconds();
+}
 
-void Today(int& day, int& month, int& year) { PlatformToday(day, month, year); }
+void Today(int& day, int& month, int& year) {
+    PlatformToday(day, month, year);
+}
 
 std::string ScreenText(int x, int y, int length) {
     std::string bytes;
@@ -174,9 +190,13 @@ std::string ScreenText(int x, int y, int length) {
     return Cp437ToUtf8(bytes);
 }
 
-uint8_t ScreenGlyph(int x, int y) { return CellAt(x, y).glyph; }
+uint8_t ScreenGlyph(int x, int y) {
+    return CellAt(x, y).glyph;
+}
 
-uint8_t ScreenAttr(int x, int y) { return CellAt(x, y).attr; }
+uint8_t ScreenAttr(int x, int y) {
+    return CellAt(x, y).attr;
+}
 
 std::string ScreenDump() {
     std::string out;

@@ -78,7 +78,8 @@ TEST_F(MatchStateTest, WorkAreasLiveFromAllocationToRelease) {
 
 TEST_F(MatchStateTest, CommandQueueHoldsTenInOrder) {
     CommandQueue& q = Match.queue[2];
-    for (int i = 0; i < COMMAND_QUEUE_SIZE; ++i) EXPECT_TRUE(PushCommand(q, static_cast<uint8_t>(1 + i % 7)));
+    for (int i = 0; i < COMMAND_QUEUE_SIZE; ++i)
+        EXPECT_TRUE(PushCommand(q, static_cast<uint8_t>(1 + i % 7)));
     EXPECT_FALSE(PushCommand(q, CMD_USE));
     EXPECT_EQ(q.count, 10);
     PopCommand(q);

@@ -54,8 +54,8 @@ TEST_F(MessageLineTest, ShowMessageLineDrawsTheWholeMessageAtOnce) {
 TEST_F(MessageLineTest, MessagesOfALevelNeedNoNewMemory) {
     ResetLevelState();
     const char* room = Match.level.message.text.data();
-    for (std::string_view text : {"Autopilot disengaged", "Controls normalized", "Controls reversed",
-                                  "Buddyworm crashed", "Shield used"}) {
+    for (std::string_view text : {"Autopilot disengaged", "Controls normalized",
+                                  "Controls reversed", "Buddyworm crashed", "Shield used"}) {
         SetMessage(text, 11);
         EXPECT_EQ(Match.level.message.text.data(), room) << text;
         EXPECT_EQ(Match.level.message.text, text);

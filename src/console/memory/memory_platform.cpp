@@ -20,24 +20,38 @@ void PushKeyAt(uint64_t atMs, int key) {
     MemoryPlatform.keys.push_back({std::max(atMs, LastScriptedTime()), key});
 }
 
-void PushKey(int key) { PushKeyAt(0, key & 0xFF); }
+void PushKey(int key) {
+    PushKeyAt(0, key & 0xFF);
+}
 
 void PushKeys(std::string_view cp) {
     for (char c : cp) PushKey(static_cast<uint8_t>(c));
 }
 
-void PushExtended(int scan) { PushKeyAt(0, PLATFORM_EXTENDED + scan); }
+void PushExtended(int scan) {
+    PushKeyAt(0, PLATFORM_EXTENDED + scan);
+}
 
-void PushExtendedAt(uint64_t atMs, int scan) { PushKeyAt(atMs, PLATFORM_EXTENDED + scan); }
+void PushExtendedAt(uint64_t atMs, int scan) {
+    PushKeyAt(atMs, PLATFORM_EXTENDED + scan);
+}
 
 void PushRandom(std::initializer_list<int> values) {
     MemoryPlatform.randomScript.insert(MemoryPlatform.randomScript.end(), values);
 }
 
-void PlatformEnterTextMode() { MemoryPlatform.inTextMode = true; }
-void PlatformLeaveTextMode() { MemoryPlatform.inTextMode = false; }
-void PlatformShowCursor(bool visible) { MemoryPlatform.cursorVisible = visible; }
-void PlatformFlush() { ++MemoryPlatform.flushes; }
+void PlatformEnterTextMode() {
+    MemoryPlatform.inTextMode = true;
+}
+void PlatformLeaveTextMode() {
+    MemoryPlatform.inTextMode = false;
+}
+void PlatformShowCursor(bool visible) {
+    MemoryPlatform.cursorVisible = visible;
+}
+void PlatformFlush() {
+    ++MemoryPlatform.flushes;
+}
 
 static bool FeedKey(bool blocking) {
     auto& p = MemoryPlatform;
@@ -92,7 +106,9 @@ int PlatformReadKey() {
     return next.key;
 }
 
-bool PlatformKeyDown(int virtualKey) { return virtualKey == 16 && MemoryPlatform.shiftDown; }
+bool PlatformKeyDown(int virtualKey) {
+    return virtualKey == 16 && MemoryPlatform.shiftDown;
+}
 
 void PlatformDelay(int ms) {
     if (MemoryPlatform.delayObserver) MemoryPlatform.delayObserver(ms);
@@ -121,7 +137,9 @@ int PlatformRandom(int n) {
     return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(p.generator));
 }
 
-uint64_t PlatformMilliseconds() { return MemoryPlatform.nowMs; }
+uint64_t PlatformMilliseconds() {
+    return MemoryPlatform.nowMs;
+}
 
 void PlatformToday(int& day, int& month, int& year) {
     day = MemoryPlatform.day;
