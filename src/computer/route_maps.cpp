@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -124,6 +125,7 @@ struct FillWork {
     DistanceMap& map;
     ColumnBits* marks;       // the map's marks a column to a word, kept with the cells' own
     const ColumnBits* stops; // the cells no ray enters
+    ColumnBits* written;     // when kept: every cell the call numbers is added here
     uint8_t mv = 2;          // the fill's mark; 2 matches no fill, so the first pass sets up
     // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
@@ -152,7 +154,9 @@ struct FillWork {
     void Flush() {
         if (mv > 1) return;
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
-            marks[x] ^= freeAtSetUp[x] & ~free[x];
+            const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
+            marks[x] ^= numbered;
+            if (written) written[x] |= numbered;
             freeAtSetUp[x] = free[x];
         }
     }
@@ -237,8 +241,23 @@ struct FillWork {
     }
 };
 
-// One call of the fill of map m, with the cells that stop it.
-void Fill(int m, const BlockedColumns& blocked) {
+// The free cells of a fill, as SetUpFill finds them: not wall-like, inside the interior, and
+// marked otherwise than the fill's mark.
+void FreeCells(const ColumnBits* marks, const ColumnBits* stops, uint8_t mark, ColumnBits* free) {
+    const ColumnBits flip = mark ? 0 : ~ColumnBits{0};
+    for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
+}
+
+// One call of a fill, kept so that a map found in the same state takes over its outcome.
+struct FillCall {
+    MapFill before;
+    MapFill after;
+    std::array<ColumnBits, ARENA_WIDTH + 2> written{}; // the cells the call numbered
+    int listFrom = 1, listTo = 0;                      // the list entries it wrote lie in here
+};
+
+// One call of the fill of map m, with the cells that stop it; recorded in call when given.
+void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     MapFill& f = Match.level.fill[m];
     DistanceMap& map = RouteMap(m);
     ColumnBits* const marks = Match.work->markBits[m].data();
@@ -248,7 +267,15 @@ void Fill(int m, const BlockedColumns& blocked) {
     const Worm& owner = Match.worm[m];
     const bool phasing = m <= 2 && owner.phased;
     const int headX = owner.body[1].x, headY = owner.body[1].y;
-    FillWork w{f, CellList(m).data(), map, marks, phasing ? OUTSIDE.data() : blocked.data()};
+    const ColumnBits* const stops = phasing ? OUTSIDE.data() : blocked.data();
+    FillWork w{f, CellList(m).data(), map, marks, stops, nullptr};
+    // The list entries the call writes: from the end of the list on, or from 1 after a restart.
+    int listFrom = f.count + 1, listTo = f.count;
+    if (call) {
+        call->before = f;
+        call->written.fill(0);
+        w.written = call->written.data();
+    }
 
     int work = 0;
     for (;;) {
@@ -259,8 +286,10 @@ void Fill(int m, const BlockedColumns& blocked) {
             f.markValue ^= 1;
             map[x][y] = {1, f.markValue}; // also when the target lies in a wall
             SetMark(marks, x, y, f.markValue);
+            if (w.written) w.written[x] |= Bit(y);
             w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
             f.count = f.serial = f.resume = 1;
+            listFrom = 1;
         }
 
         // A pass over the list from resume to its present end.
@@ -289,6 +318,7 @@ void Fill(int m, const BlockedColumns& blocked) {
             }
         }
 
+        listTo = std::max(listTo, static_cast<int>(f.count));
         // A pass that ended on the list's last entry: the fill is complete when nothing was
         // numbered since the last pass from the start, else the whole list is examined again.
         if (last == f.count) {
@@ -303,6 +333,71 @@ void Fill(int m, const BlockedColumns& blocked) {
         if (stopped) break;
     }
     w.Flush();
+    if (call) {
+        call->after = f;
+        call->listFrom = listFrom;
+        call->listTo = listTo;
+    }
+}
+
+// Whether fills toward the bonus of maps a and b, both before their call, number the same cells
+// in the same way. The fill reads nothing of a map but its record, its cell list, which cells are
+// free (its marks against its mark value) and the cells that stop it (the same for both here).
+// A fill that restarts first reads neither its list nor its record beyond the mark value.
+bool SameState(int a, int b, const ColumnBits* freeOfA, const ColumnBits* stops) {
+    const MapFill& f = Match.level.fill[a];
+    const MapFill& g = Match.level.fill[b];
+    if (f.target != TARGET_BONUS || g.target != TARGET_BONUS) return false;
+    const bool restarts = f.count == 0 && g.count == 0 && OnGrid(Match.bonus.x, Match.bonus.y);
+    if (!restarts) {
+        if (f.count != g.count || f.resume != g.resume || f.serial != g.serial ||
+            f.added != g.added)
+            return false;
+        if (f.count != 0 &&
+            std::memcmp(&CellList(a)[1], &CellList(b)[1], f.count * sizeof(Position)) != 0)
+            return false;
+    }
+    const ColumnBits flip = g.markValue ? 0 : ~ColumnBits{0};
+    const ColumnBits* const marks = Match.work->markBits[b].data();
+    for (int x = 0; x <= ARENA_WIDTH + 1; ++x)
+        if (~((marks[x] ^ flip) | stops[x]) != freeOfA[x]) return false;
+    return true;
+}
+
+// The mark of a cell read as one word.
+static_assert(sizeof(DistanceCell) == 4 && offsetof(DistanceCell, mark) == 2);
+constexpr uint32_t MARK_FLIP = 1u << 16;
+
+// Map b does what the kept call of map a did: the same cells get the same distances, with b's
+// own mark value, and the same list entries and record.
+void TakeOver(const FillCall& call, int a, int b) {
+    MapFill& f = Match.level.fill[b];
+    const uint8_t flipped = f.markValue ^ call.before.markValue; // 1: b's marks are a's flipped
+    const ColumnBits flip = flipped ? ~ColumnBits{0} : 0;
+    f = call.after;
+    f.markValue = static_cast<uint8_t>(f.markValue ^ flipped);
+    const DistanceMap& from = RouteMap(a);
+    DistanceMap& to = RouteMap(b);
+    const ColumnBits* const marksFrom = Match.work->markBits[a].data();
+    ColumnBits* const marksTo = Match.work->markBits[b].data();
+    for (int x = 1; x <= ARENA_WIDTH; ++x) {
+        const ColumnBits cells = call.written[x];
+        if (cells == 0) continue;
+        marksTo[x] = (marksTo[x] & ~cells) | ((marksFrom[x] ^ flip) & cells);
+        // A cell as one word, its mark flipped with it.
+        const DistanceCell* const source = from[x].data();
+        DistanceCell* const target = to[x].data();
+        for (ColumnBits rest = cells; rest; rest &= rest - 1) {
+            const int y = __builtin_ctzll(rest);
+            uint32_t cell;
+            std::memcpy(&cell, &source[y], sizeof cell);
+            cell ^= MARK_FLIP & (0 - uint32_t{flipped});
+            std::memcpy(static_cast<void*>(&target[y]), &cell, sizeof cell);
+        }
+    }
+    if (call.listTo >= call.listFrom)
+        std::memcpy(&CellList(b)[call.listFrom], &CellList(a)[call.listFrom],
+                    static_cast<size_t>(call.listTo - call.listFrom + 1) * sizeof(Position));
 }
 
 } // namespace
@@ -321,12 +416,39 @@ void FillStep(int m) {
     if (!Match.work) return; // no match running: nothing to fill
     BlockedColumns blocked;
     BuildBlocked(blocked);
-    Fill(m, blocked);
+    Fill(m, blocked, nullptr);
 }
 
 void AdvanceRouteMaps() {
     if (!Match.work) return;
     BlockedColumns blocked; // the content does not change while the three fills run
     BuildBlocked(blocked);
-    for (int m = 1; m <= ROUTE_MAPS; ++m) Fill(m, blocked);
+    // Toward the bonus the maps often stand in the same state (all three restart when a bonus
+    // appears, and no map's fill depends on its owner then): a map that stands where an earlier
+    // one stood before its call takes over that call instead of doing the same work again.
+    static FillCall call; // the last call that a later map takes over
+    std::array<int, ROUTE_MAPS + 1> source{};
+    auto stopsOf = [&](int m) {
+        return m <= 2 && Match.worm[m].phased ? OUTSIDE.data() : blocked.data();
+    };
+    for (int m = 1; m <= ROUTE_MAPS; ++m) {
+        if (source[m] != 0) {
+            TakeOver(call, source[m], m);
+            continue;
+        }
+        std::array<ColumnBits, ARENA_WIDTH + 2> freeOfM;
+        bool freeKnown = false, followed = false;
+        for (int b = m + 1; b <= ROUTE_MAPS && Match.level.fill[m].target == TARGET_BONUS; ++b) {
+            if (source[b] != 0 || stopsOf(b) != stopsOf(m)) continue;
+            if (!freeKnown)
+                FreeCells(Match.work->markBits[m].data(), stopsOf(m), Match.level.fill[m].markValue,
+                          freeOfM.data());
+            freeKnown = true;
+            if (SameState(m, b, freeOfM.data(), stopsOf(m))) {
+                source[b] = m;
+                followed = true;
+            }
+        }
+        Fill(m, blocked, followed ? &call : nullptr);
+    }
 }
