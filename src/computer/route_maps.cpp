@@ -120,26 +120,32 @@ bool SeedCell(MapFill& f, int& x, int& y) {
 
 // What one call of a map's fill works with.
 struct FillWork {
+    FillWork(MapFill& fill, Position* cells, DistanceMap& distances, ColumnBits* markWords,
+             ColumnBits* listedWords, const ColumnBits* stopWords)
+        : f(fill), list(cells), map(distances), marks(markWords), listed(listedWords),
+          stops(stopWords) {}
+
     MapFill& f;
     Position* list; // the map's cell list, 1-based
     DistanceMap& map;
-    ColumnBits* marks;       // the map's marks a column to a word, kept with the cells' own
-    const ColumnBits* stops; // the cells no ray enters
-    ColumnBits* written;     // when kept: every cell the call numbers is added here
-    uint8_t mv = 2;          // the fill's mark; 2 matches no fill, so the first pass sets up
+    ColumnBits* marks;             // the map's marks a column to a word, kept with the cells' own
+    ColumnBits* listed;            // the cells in the map's list, a column to a word
+    const ColumnBits* stops;       // the cells no ray enters
+    ColumnBits* written = nullptr; // when kept: every cell the call numbers is added here
+    uint8_t mv = 2;                // the fill's mark; 2 matches no fill, so the first pass sets up
     // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
     // The marks a column to a word follow from it: the cells numbered since the set-up are
     // those that left free, and Flush writes their marks at the end of the call.
-    std::array<ColumnBits, ARENA_WIDTH + 2> free{};
-    std::array<ColumnBits, ARENA_WIDTH + 2> freeAtSetUp{};
-    // Bit y of near[x] is clear when no neighbour of (x, y) is free, so that most list entries,
-    // whose neighbours are all numbered once the fill has spread, are passed over at one test.
-    // Kept for columns 1 to 80. Numbering only takes cells away from free, so a near word that
-    // was not brought up to date still has every bit it should (and a few more, which OpenRays
-    // then sorts out): it is renewed for the fill's start and for the entry's own column and its
-    // neighbours after its rays, where the vertical rays took the most cells.
-    std::array<ColumnBits, ARENA_WIDTH + 2> near{};
+    std::array<ColumnBits, ARENA_WIDTH + 2> free;
+    std::array<ColumnBits, ARENA_WIDTH + 2> freeAtSetUp;
+    // Bit i of live is set for every list entry i that may have a free neighbour, so that the
+    // passes go from one such entry to the next and count the entries between at one unit each.
+    // Set up from the cells for each call's first pass and for each fill, then kept: numbering
+    // only takes cells away from free, so an entry without a free neighbour never gets one again
+    // in the call, the entries a ray adds are set, and an entry found without one is cleared.
+    static constexpr int LIVE_WORDS = (ARENA_CELLS + 1 + 63) / 64;
+    std::array<uint64_t, LIVE_WORDS> live;
 
     void SetUpFill(uint8_t mark) {
         Flush();
@@ -147,7 +153,19 @@ struct FillWork {
         const ColumnBits flip = mv ? 0 : ~ColumnBits{0};
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
         freeAtSetUp = free;
-        UpdateNear(1, ARENA_WIDTH);
+        live.fill(0);
+        if (f.count == 1) { // a fresh fill
+            live[0] = 2;
+            return;
+        }
+        // The entries next to a free cell; an entry's distance is its place in the list.
+        for (int x = 1; x <= ARENA_WIDTH; ++x) {
+            const ColumnBits near = free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1);
+            for (ColumnBits cells = near & listed[x]; cells; cells &= cells - 1) {
+                const int i = map[x][__builtin_ctzll(cells)].distance;
+                if (i >= 1 && i <= f.count) live[i >> 6] |= uint64_t{1} << (i & 63);
+            }
+        }
     }
     // The marks of the cells numbered since the set-up: they were free, so their marks differed
     // from the fill's, and now they are the fill's.
@@ -156,15 +174,30 @@ struct FillWork {
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
             const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
             marks[x] ^= numbered;
+            listed[x] |= numbered;
             if (written) written[x] |= numbered;
             freeAtSetUp[x] = free[x];
         }
     }
-    void UpdateNear(int from, int to) {
-        for (int x = std::max(from, 1); x <= std::min(to, ARENA_WIDTH); ++x)
-            near[x] = free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1);
+    // The first entry from i on that may have a free neighbour, or past when there is none
+    // before past.
+    int NextLive(int i, int past) const {
+        int word = i >> 6;
+        uint64_t bits = live[word] & (~uint64_t{0} << (i & 63));
+        while (bits == 0) {
+            if (++word > (past >> 6)) return past;
+            bits = live[word];
+        }
+        return std::min(word * 64 + __builtin_ctzll(bits), past);
     }
-    bool HasFreeNeighbour(int x, int y) const { return (near[x] >> y) & 1; }
+    void SetLive(int from, int to) {
+        for (int i = from; i <= to;) {
+            const int bit = i & 63, n = std::min(64 - bit, to - i + 1);
+            live[i >> 6] |= (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit;
+            i += n;
+        }
+    }
+    void ClearLive(int i) { live[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
     bool IsFree(int x, int y) const {
         return x >= 0 && x <= ARENA_WIDTH + 1 && y >= 0 && y < 64 && ((free[x] >> y) & 1);
     }
@@ -234,9 +267,9 @@ struct FillWork {
             ++work;
             if (work > FILL_BUDGET) break;
         }
+        SetLive(f.count + 1, count);
         f.added = static_cast<uint16_t>(f.added + (count - f.count));
         f.count = f.serial = static_cast<uint16_t>(count);
-        UpdateNear(x - 1, x + 1);
         return work;
     }
 };
@@ -256,6 +289,37 @@ struct FillCall {
     int listFrom = 1, listTo = 0;                      // the list entries it wrote lie in here
 };
 
+bool SameRecord(const MapFill& f, const MapFill& g) {
+    return f.target == g.target && f.markValue == g.markValue && f.count == g.count &&
+           f.resume == g.resume && f.serial == g.serial && f.added == g.added;
+}
+
+// The cells in each map's list, a column to a word, for the fill to find the entries next to its
+// free cells. Renewed from the list when the map's record is not the one its last call left
+// (nothing but the fill writes a list while the fill's count stays above 0).
+struct ListedCells {
+    std::array<ColumnBits, ARENA_WIDTH + 2> cells{};
+    const ComputerWorkAreas* areas = nullptr;
+    MapFill fill;
+};
+std::array<ListedCells, ROUTE_MAPS + 1> listedCells;
+
+ListedCells& ListedCellsOf(int m) {
+    ListedCells& l = listedCells[m];
+    const MapFill& f = Match.level.fill[m];
+    if (l.areas != Match.work.get() || !SameRecord(l.fill, f)) {
+        l.cells.fill(0);
+        const Position* const list = CellList(m).data();
+        for (int i = 1; i <= f.count; ++i) l.cells[list[i].x] |= Bit(list[i].y);
+    }
+    return l;
+}
+
+void KeepListedCells(ListedCells& l, int m) {
+    l.areas = Match.work.get();
+    l.fill = Match.level.fill[m];
+}
+
 // One call of the fill of map m, with the cells that stop it; recorded in call when given.
 void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     MapFill& f = Match.level.fill[m];
@@ -268,7 +332,8 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     const bool phasing = m <= 2 && owner.phased;
     const int headX = owner.body[1].x, headY = owner.body[1].y;
     const ColumnBits* const stops = phasing ? OUTSIDE.data() : blocked.data();
-    FillWork w{f, CellList(m).data(), map, marks, stops, nullptr};
+    ListedCells& listed = ListedCellsOf(m);
+    FillWork w(f, CellList(m).data(), map, marks, listed.cells.data(), stops);
     // The list entries the call writes: from the end of the list on, or from 1 after a restart.
     int listFrom = f.count + 1, listTo = f.count;
     if (call) {
@@ -287,6 +352,8 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
             map[x][y] = {1, f.markValue}; // also when the target lies in a wall
             SetMark(marks, x, y, f.markValue);
             if (w.written) w.written[x] |= Bit(y);
+            listed.cells.fill(0);
+            listed.cells[x] = Bit(y);
             w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
             f.count = f.serial = f.resume = 1;
             listFrom = 1;
@@ -307,10 +374,30 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
         int last = f.resume;
         const Position* const list = w.list;
         for (int i = f.resume; i <= end; ++i) {
-            last = i;
+            // The entries up to the next one that may have a free neighbour have none: a unit
+            // each, and the call stops at the one that spends more than the budget.
+            const int next = w.NextLive(i, end + 1);
+            if (work + (next - i) > FILL_BUDGET) {
+                i += FILL_BUDGET - work;
+                work = FILL_BUDGET + 1;
+                last = i;
+                stopped = true;
+                f.resume = static_cast<uint16_t>(i);
+                break;
+            }
+            work += next - i;
+            i = next;
+            last = std::min(i, end);
+            if (i > end) break;
             const int x = list[i].x, y = list[i].y;
-            const unsigned open = w.HasFreeNeighbour(x, y) ? w.OpenRays(x, y) : 0;
-            work = open == 0 ? work + 1 : w.CastRays(x, y, open, work);
+            const unsigned open = w.OpenRays(x, y);
+            if (open == 0) {
+                w.ClearLive(i);
+                ++work;
+            } else {
+                work = w.CastRays(x, y, open, work);
+                if (work <= FILL_BUDGET) w.ClearLive(i); // every ray cast: nothing left free
+            }
             if (work > FILL_BUDGET) {
                 stopped = true;
                 f.resume = static_cast<uint16_t>(i);
@@ -333,6 +420,7 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
         if (stopped) break;
     }
     w.Flush();
+    KeepListedCells(listed, m);
     if (call) {
         call->after = f;
         call->listFrom = listFrom;
@@ -398,6 +486,8 @@ void TakeOver(const FillCall& call, int a, int b) {
     if (call.listTo >= call.listFrom)
         std::memcpy(&CellList(b)[call.listFrom], &CellList(a)[call.listFrom],
                     static_cast<size_t>(call.listTo - call.listFrom + 1) * sizeof(Position));
+    listedCells[b].cells = listedCells[a].cells;
+    KeepListedCells(listedCells[b], b);
 }
 
 } // namespace
