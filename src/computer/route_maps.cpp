@@ -190,12 +190,18 @@ struct FillWork {
         }
         return std::min(word * 64 + __builtin_ctzll(bits), past);
     }
+    // Entries from to to, from at most to + 1.
     void SetLive(int from, int to) {
-        for (int i = from; i <= to;) {
-            const int bit = i & 63, n = std::min(64 - bit, to - i + 1);
-            live[i >> 6] |= (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit;
-            i += n;
+        if (from > to) return;
+        const int first = from >> 6, last = to >> 6;
+        const uint64_t low = ~uint64_t{0} << (from & 63), high = ~uint64_t{0} >> (63 - (to & 63));
+        if (first == last) {
+            live[first] |= low & high;
+            return;
         }
+        live[first] |= low;
+        for (int i = first + 1; i < last; ++i) live[i] = ~uint64_t{0};
+        live[last] |= high;
     }
     void ClearLive(int i) { live[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
     bool IsFree(int x, int y) const {
@@ -217,60 +223,77 @@ struct FillWork {
     // cell up to the first one that is already numbered, outside the interior or wall-like
     // (worm segments do not stop it); every step, the last included, is a unit of work. The
     // budget is tested after each ray: the rays left when it is spent wait for the next call.
-    // Returns the work done so far in the call. The list and the cells are written through
-    // locals: a byte store may alias anything, so the counters would otherwise be reloaded and
-    // stored again for every cell.
+    // Returns the work done so far in the call. The list and the cells are written as whole
+    // words through locals: a byte store may alias anything, so the counters would otherwise be
+    // reloaded and stored again for every cell.
     [[gnu::noinline]] int CastRays(int x, int y, unsigned open, int work) {
-        Position* const cells = list;
-        const uint8_t mark = mv;
-        int count = f.count;
+        const int before = f.count;
+        int count = before;
         for (int d = 0; d < 4; ++d) {
             if ((open >> d) & 1) {
                 if (d == 0 || d == 2) {
                     // Up or down: the run of numberable rows next to y, found at once.
                     const ColumnBits here = free[x];
                     int first, last;
-                    auto& column = map[x];
-                    const uint8_t cx = static_cast<uint8_t>(x);
                     if (d == 0) {
                         first = 64 - __builtin_clzll(~here & (Bit(y) - 1)); // below the stop
                         last = y - 1;
-                        for (int cy = last; cy >= first; --cy) {
-                            cells[++count] = {cx, static_cast<uint8_t>(cy)};
-                            column[cy] = {static_cast<int16_t>(count), mark};
-                        }
+                        NumberColumn(x, last, first, -1, count);
                     } else {
                         first = y + 1;
                         last = __builtin_ctzll(~here & ~((Bit(y) << 1) - 1)) - 1;
-                        for (int cy = first; cy <= last; ++cy) {
-                            cells[++count] = {cx, static_cast<uint8_t>(cy)};
-                            column[cy] = {static_cast<int16_t>(count), mark};
-                        }
+                        NumberColumn(x, first, last, 1, count);
                     }
                     free[x] = here & ~((Bit(last) << 1) - Bit(first));
+                    count += last - first + 1;
                     work += last - first + 1;
                 } else {
-                    // Left or right: a column at a time.
+                    // Left or right: a column at a time, through locals only.
                     const int dx = d == 1 ? -1 : 1;
                     const ColumnBits bit = Bit(y);
-                    const uint8_t cy = static_cast<uint8_t>(y);
+                    const uint32_t mark = static_cast<uint32_t>(mv) << 16;
+                    char* const entries = reinterpret_cast<char*>(list);
+                    ColumnBits* const freeWords = free.data();
+                    const uint16_t row = static_cast<uint16_t>(y << 8);
+                    char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
+                    const std::ptrdiff_t cellStep =
+                        dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
                     int cx = x + dx;
                     do {
-                        cells[++count] = {static_cast<uint8_t>(cx), cy};
-                        map[cx][y] = {static_cast<int16_t>(count), mark};
-                        free[cx] &= ~bit;
-                        ++work;
+                        ++count;
+                        const uint16_t entry = static_cast<uint16_t>(row | cx);
+                        std::memcpy(entries + count * sizeof(Position), &entry, sizeof entry);
+                        const uint32_t value = static_cast<uint32_t>(count) | mark;
+                        std::memcpy(cell, &value, sizeof value);
+                        cell += cellStep;
+                        freeWords[cx] &= ~bit;
                         cx += dx;
-                    } while (free[cx] & bit);
+                    } while (freeWords[cx] & bit);
+                    work += (cx - x) * dx - 1;
                 }
             }
             ++work;
             if (work > FILL_BUDGET) break;
         }
-        SetLive(f.count + 1, count);
-        f.added = static_cast<uint16_t>(f.added + (count - f.count));
+        SetLive(before + 1, count);
+        f.added = static_cast<uint16_t>(f.added + (count - before));
         f.count = f.serial = static_cast<uint16_t>(count);
         return work;
+    }
+    // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
+    // count, in this order.
+    void NumberColumn(int x, int first, int last, int step, int count) {
+        char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
+        DistanceCell* const column = map[x].data();
+        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
+        const int n = (last - first) * step + 1;
+        for (int k = 1; k <= n; ++k) {
+            const int cy = first + (k - 1) * step;
+            const uint16_t entry = static_cast<uint16_t>(cy << 8 | x);
+            std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
+            const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
+            std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
+        }
     }
 };
 
@@ -287,6 +310,7 @@ struct FillCall {
     MapFill after;
     std::array<ColumnBits, ARENA_WIDTH + 2> written{}; // the cells the call numbered
     int listFrom = 1, listTo = 0;                      // the list entries it wrote lie in here
+    bool oneFill = true; // no fill ended in the call: it numbered list entries listFrom on
 };
 
 bool SameRecord(const MapFill& f, const MapFill& g) {
@@ -336,6 +360,7 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     FillWork w(f, CellList(m).data(), map, marks, listed.cells.data(), stops);
     // The list entries the call writes: from the end of the list on, or from 1 after a restart.
     int listFrom = f.count + 1, listTo = f.count;
+    int fills = f.count > 0 ? 1 : 0; // the fills the call worked on
     if (call) {
         call->before = f;
         call->written.fill(0);
@@ -357,6 +382,7 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
             w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
             f.count = f.serial = f.resume = 1;
             listFrom = 1;
+            ++fills;
         }
 
         // A pass over the list from resume to its present end.
@@ -425,6 +451,7 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
         call->after = f;
         call->listFrom = listFrom;
         call->listTo = listTo;
+        call->oneFill = fills <= 1;
     }
 }
 
@@ -468,24 +495,48 @@ void TakeOver(const FillCall& call, int a, int b) {
     DistanceMap& to = RouteMap(b);
     const ColumnBits* const marksFrom = Match.work->markBits[a].data();
     ColumnBits* const marksTo = Match.work->markBits[b].data();
-    for (int x = 1; x <= ARENA_WIDTH; ++x) {
-        const ColumnBits cells = call.written[x];
-        if (cells == 0) continue;
-        marksTo[x] = (marksTo[x] & ~cells) | ((marksFrom[x] ^ flip) & cells);
-        // A cell as one word, its mark flipped with it.
-        const DistanceCell* const source = from[x].data();
-        DistanceCell* const target = to[x].data();
-        for (ColumnBits rest = cells; rest; rest &= rest - 1) {
-            const int y = __builtin_ctzll(rest);
-            uint32_t cell;
-            std::memcpy(&cell, &source[y], sizeof cell);
-            cell ^= MARK_FLIP & (0 - uint32_t{flipped});
-            std::memcpy(static_cast<void*>(&target[y]), &cell, sizeof cell);
+    const Position* const listFrom = CellList(a).data();
+    Position* const listTo = CellList(b).data();
+    if (call.oneFill) {
+        // The cells numbered are the list entries the call added, with their place in the list
+        // as distance, and all got b's mark.
+        const uint32_t mark = static_cast<uint32_t>(f.markValue) << 16;
+        // Through locals and whole words only: a byte store may alias anything.
+        char* const cells = reinterpret_cast<char*>(to.data());
+        const int first = call.listFrom, last = call.listTo;
+        for (int i = first; i <= last; ++i) {
+            uint16_t entry;
+            std::memcpy(&entry, &listFrom[i], sizeof entry);
+            std::memcpy(static_cast<void*>(&listTo[i]), &entry, sizeof entry);
+            const uint32_t cell = static_cast<uint32_t>(i) | mark;
+            const int x = entry & 0xFF, y = entry >> 8;
+            std::memcpy(cells + (x * COLUMN + y) * sizeof(DistanceCell), &cell, sizeof cell);
         }
+        const ColumnBits marked = f.markValue ? ~ColumnBits{0} : 0;
+        for (int x = 1; x <= ARENA_WIDTH; ++x)
+            marksTo[x] = (marksTo[x] & ~call.written[x]) | (marked & call.written[x]);
+    } else {
+        // A fill ended in the call, so the list no longer holds all the cells it numbered: each
+        // numbered cell as a's call left it, a cell as one word with its mark flipped with it.
+        const uint32_t markFlip = MARK_FLIP & (0 - uint32_t{flipped});
+        for (int x = 1; x <= ARENA_WIDTH; ++x) {
+            const ColumnBits cells = call.written[x];
+            if (cells == 0) continue;
+            marksTo[x] = (marksTo[x] & ~cells) | ((marksFrom[x] ^ flip) & cells);
+            const DistanceCell* const source = from[x].data();
+            DistanceCell* const target = to[x].data();
+            for (ColumnBits rest = cells; rest; rest &= rest - 1) {
+                const int y = __builtin_ctzll(rest);
+                uint32_t cell;
+                std::memcpy(&cell, &source[y], sizeof cell);
+                cell ^= markFlip;
+                std::memcpy(static_cast<void*>(&target[y]), &cell, sizeof cell);
+            }
+        }
+        if (call.listTo >= call.listFrom)
+            std::memcpy(&listTo[call.listFrom], &listFrom[call.listFrom],
+                        static_cast<size_t>(call.listTo - call.listFrom + 1) * sizeof(Position));
     }
-    if (call.listTo >= call.listFrom)
-        std::memcpy(&CellList(b)[call.listFrom], &CellList(a)[call.listFrom],
-                    static_cast<size_t>(call.listTo - call.listFrom + 1) * sizeof(Position));
     listedCells[b].cells = listedCells[a].cells;
     KeepListedCells(listedCells[b], b);
 }
