@@ -229,56 +229,63 @@ struct FillWork {
     [[gnu::noinline]] int CastRays(int x, int y, unsigned open, int work) {
         const int before = f.count;
         int count = before;
-        for (int d = 0; d < 4; ++d) {
-            if ((open >> d) & 1) {
-                if (d == 0 || d == 2) {
-                    // Up or down: the run of numberable rows next to y, found at once.
-                    const ColumnBits here = free[x];
-                    int first, last;
-                    if (d == 0) {
-                        first = 64 - __builtin_clzll(~here & (Bit(y) - 1)); // below the stop
-                        last = y - 1;
-                        NumberColumn(x, last, first, -1, count);
-                    } else {
-                        first = y + 1;
-                        last = __builtin_ctzll(~here & ~((Bit(y) << 1) - 1)) - 1;
-                        NumberColumn(x, first, last, 1, count);
-                    }
-                    free[x] = here & ~((Bit(last) << 1) - Bit(first));
-                    count += last - first + 1;
-                    work += last - first + 1;
-                } else {
-                    // Left or right: a column at a time, through locals only.
-                    const int dx = d == 1 ? -1 : 1;
-                    const ColumnBits bit = Bit(y);
-                    const uint32_t mark = static_cast<uint32_t>(mv) << 16;
-                    char* const entries = reinterpret_cast<char*>(list);
-                    ColumnBits* const freeWords = free.data();
-                    const uint16_t row = static_cast<uint16_t>(y << 8);
-                    char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
-                    const std::ptrdiff_t cellStep =
-                        dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
-                    int cx = x + dx;
-                    do {
-                        ++count;
-                        const uint16_t entry = static_cast<uint16_t>(row | cx);
-                        std::memcpy(entries + count * sizeof(Position), &entry, sizeof entry);
-                        const uint32_t value = static_cast<uint32_t>(count) | mark;
-                        std::memcpy(cell, &value, sizeof value);
-                        cell += cellStep;
-                        freeWords[cx] &= ~bit;
-                        cx += dx;
-                    } while (freeWords[cx] & bit);
-                    work += (cx - x) * dx - 1;
-                }
-            }
+        do {
+            if (open & 1) count = RayUp(x, y, count, work);
+            if (++work > FILL_BUDGET) break;
+            if (open & 2) count = RaySideways(x, y, -1, count, work);
+            if (++work > FILL_BUDGET) break;
+            if (open & 4) count = RayDown(x, y, count, work);
+            if (++work > FILL_BUDGET) break;
+            if (open & 8) count = RaySideways(x, y, 1, count, work);
             ++work;
-            if (work > FILL_BUDGET) break;
-        }
+        } while (false);
         SetLive(before + 1, count);
         f.added = static_cast<uint16_t>(f.added + (count - before));
         f.count = f.serial = static_cast<uint16_t>(count);
         return work;
+    }
+    // A ray up or down: the run of numberable rows next to y, found at once. Each returns the
+    // list's new count and adds the cells to work (the step that ends the ray is the caller's).
+    [[gnu::always_inline]] int RayUp(int x, int y, int count, int& work) {
+        const ColumnBits here = free[x];
+        const int first = 64 - __builtin_clzll(~here & (Bit(y) - 1)); // below the stop
+        const int last = y - 1;
+        NumberColumn(x, last, first, -1, count);
+        free[x] = here & ~((Bit(last) << 1) - Bit(first));
+        work += last - first + 1;
+        return count + last - first + 1;
+    }
+    [[gnu::always_inline]] int RayDown(int x, int y, int count, int& work) {
+        const ColumnBits here = free[x];
+        const int first = y + 1;
+        const int last = __builtin_ctzll(~here & ~((Bit(y) << 1) - 1)) - 1;
+        NumberColumn(x, first, last, 1, count);
+        free[x] = here & ~((Bit(last) << 1) - Bit(first));
+        work += last - first + 1;
+        return count + last - first + 1;
+    }
+    // A ray left or right: a column at a time, through locals only.
+    int RaySideways(int x, int y, int dx, int count, int& work) {
+        const ColumnBits bit = Bit(y);
+        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
+        char* const entries = reinterpret_cast<char*>(list);
+        ColumnBits* const freeWords = free.data();
+        const uint16_t row = static_cast<uint16_t>(y << 8);
+        char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
+        const std::ptrdiff_t cellStep = dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
+        int cx = x + dx;
+        do {
+            ++count;
+            const uint16_t entry = static_cast<uint16_t>(row | cx);
+            std::memcpy(entries + count * sizeof(Position), &entry, sizeof entry);
+            const uint32_t value = static_cast<uint32_t>(count) | mark;
+            std::memcpy(cell, &value, sizeof value);
+            cell += cellStep;
+            freeWords[cx] &= ~bit;
+            cx += dx;
+        } while (freeWords[cx] & bit);
+        work += (cx - x) * dx - 1;
+        return count;
     }
     // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
     // count, in this order.
