@@ -304,13 +304,6 @@ struct FillWork {
     }
 };
 
-// The free cells of a fill, as SetUpFill finds them: not wall-like, inside the interior, and
-// marked otherwise than the fill's mark.
-void FreeCells(const ColumnBits* marks, const ColumnBits* stops, uint8_t mark, ColumnBits* free) {
-    const ColumnBits flip = mark ? 0 : ~ColumnBits{0};
-    for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
-}
-
 // One call of a fill, kept so that a map found in the same state takes over its outcome.
 struct FillCall {
     MapFill before;
@@ -466,7 +459,7 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
 // in the same way. The fill reads nothing of a map but its record, its cell list, which cells are
 // free (its marks against its mark value) and the cells that stop it (the same for both here).
 // A fill that restarts first reads neither its list nor its record beyond the mark value.
-bool SameState(int a, int b, const ColumnBits* freeOfA, const ColumnBits* stops) {
+bool SameState(int a, int b, const ColumnBits* stops) {
     const MapFill& f = Match.level.fill[a];
     const MapFill& g = Match.level.fill[b];
     if (f.target != TARGET_BONUS || g.target != TARGET_BONUS) return false;
@@ -479,11 +472,14 @@ bool SameState(int a, int b, const ColumnBits* freeOfA, const ColumnBits* stops)
             std::memcmp(&CellList(a)[1], &CellList(b)[1], f.count * sizeof(Position)) != 0)
             return false;
     }
-    const ColumnBits flip = g.markValue ? 0 : ~ColumnBits{0};
-    const ColumnBits* const marks = Match.work->markBits[b].data();
+    // The same cells free: outside the stops, marks that differ just where the mark values do.
+    const ColumnBits flip = f.markValue != g.markValue ? ~ColumnBits{0} : 0;
+    const ColumnBits* const marksOfA = Match.work->markBits[a].data();
+    const ColumnBits* const marksOfB = Match.work->markBits[b].data();
+    ColumnBits differ = 0;
     for (int x = 0; x <= ARENA_WIDTH + 1; ++x)
-        if (~((marks[x] ^ flip) | stops[x]) != freeOfA[x]) return false;
-    return true;
+        differ |= (marksOfA[x] ^ marksOfB[x] ^ flip) & ~stops[x];
+    return differ == 0;
 }
 
 // The mark of a cell read as one word.
@@ -511,10 +507,13 @@ void TakeOver(const FillCall& call, int a, int b) {
         // Through locals and whole words only: a byte store may alias anything.
         char* const cells = reinterpret_cast<char*>(to.data());
         const int first = call.listFrom, last = call.listTo;
+        if (last >= first)
+            std::memcpy(&listTo[first], &listFrom[first],
+                        static_cast<size_t>(last - first + 1) * sizeof(Position));
+        const char* const entries = reinterpret_cast<const char*>(listTo);
         for (int i = first; i <= last; ++i) {
             uint16_t entry;
-            std::memcpy(&entry, &listFrom[i], sizeof entry);
-            std::memcpy(static_cast<void*>(&listTo[i]), &entry, sizeof entry);
+            std::memcpy(&entry, entries + i * sizeof(Position), sizeof entry);
             const uint32_t cell = static_cast<uint32_t>(i) | mark;
             const int x = entry & 0xFF, y = entry >> 8;
             std::memcpy(cells + (x * COLUMN + y) * sizeof(DistanceCell), &cell, sizeof cell);
@@ -584,15 +583,10 @@ void AdvanceRouteMaps() {
             TakeOver(call, source[m], m);
             continue;
         }
-        std::array<ColumnBits, ARENA_WIDTH + 2> freeOfM;
-        bool freeKnown = false, followed = false;
-        for (int b = m + 1; b <= ROUTE_MAPS && Match.level.fill[m].target == TARGET_BONUS; ++b) {
+        bool followed = false;
+        for (int b = m + 1; b <= ROUTE_MAPS; ++b) {
             if (source[b] != 0 || stopsOf(b) != stopsOf(m)) continue;
-            if (!freeKnown)
-                FreeCells(Match.work->markBits[m].data(), stopsOf(m), Match.level.fill[m].markValue,
-                          freeOfM.data());
-            freeKnown = true;
-            if (SameState(m, b, freeOfM.data(), stopsOf(m))) {
+            if (SameState(m, b, stopsOf(m))) {
                 source[b] = m;
                 followed = true;
             }
