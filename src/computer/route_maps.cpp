@@ -319,14 +319,17 @@ bool SameRecord(const MapFill& f, const MapFill& g) {
 }
 
 // The cells in each map's list, a column to a word, for the fill to find the entries next to its
-// free cells. Renewed from the list when the map's record is not the one its last call left
-// (nothing but the fill writes a list while the fill's count stays above 0).
+// free cells, and the list's version: maps with the same version hold the same entries 1 to
+// count. Renewed from the list when the map's record is not the one its last call left (nothing
+// but the fill writes a list while the fill's count stays above 0).
 struct ListedCells {
     std::array<ColumnBits, ARENA_WIDTH + 2> cells{};
     const ComputerWorkAreas* areas = nullptr;
     MapFill fill;
+    uint64_t version = 0;
 };
 std::array<ListedCells, ROUTE_MAPS + 1> listedCells;
+uint64_t listVersions = 0; // the last version handed out
 
 ListedCells& ListedCellsOf(int m) {
     ListedCells& l = listedCells[m];
@@ -335,13 +338,18 @@ ListedCells& ListedCellsOf(int m) {
         l.cells.fill(0);
         const Position* const list = CellList(m).data();
         for (int i = 1; i <= f.count; ++i) l.cells[list[i].x] |= Bit(list[i].y);
+        l.areas = Match.work.get();
+        l.fill = f;
+        l.version = ++listVersions;
     }
     return l;
 }
 
+// After map m's call: its list is a new version.
 void KeepListedCells(ListedCells& l, int m) {
     l.areas = Match.work.get();
     l.fill = Match.level.fill[m];
+    l.version = ++listVersions;
 }
 
 // One call of the fill of map m, with the cells that stop it; recorded in call when given.
@@ -468,7 +476,7 @@ bool SameState(int a, int b, const ColumnBits* stops) {
         if (f.count != g.count || f.resume != g.resume || f.serial != g.serial ||
             f.added != g.added)
             return false;
-        if (f.count != 0 &&
+        if (f.count != 0 && ListedCellsOf(a).version != ListedCellsOf(b).version &&
             std::memcmp(&CellList(a)[1], &CellList(b)[1], f.count * sizeof(Position)) != 0)
             return false;
     }
@@ -545,6 +553,7 @@ void TakeOver(const FillCall& call, int a, int b) {
     }
     listedCells[b].cells = listedCells[a].cells;
     KeepListedCells(listedCells[b], b);
+    listedCells[b].version = listedCells[a].version;
 }
 
 } // namespace

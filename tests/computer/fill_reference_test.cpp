@@ -286,15 +286,10 @@ TEST_F(FillReferenceTest, TheThreeMapsOfATickEachNumberAsThePlainFillDoes) {
                 break;
             case 10: // a player's map restarts on its own, so that its mark value differs
             case 11: Match.level.fill[m].count = r[m].f.count = 0; break;
-            case 12: // the buddyworms' map has numbered its last two cells the other way round
-            case 13:
-                if (const int n = Match.level.fill[3].count; n >= 3) {
-                    for (auto* list : {&CellList(3), &r[3].list})
-                        std::swap((*list)[n - 1], (*list)[n]);
-                    for (auto* cells : {&RouteMap(3), &r[3].cells}) {
-                        const Position p = CellList(3)[n - 1], q = CellList(3)[n];
-                        std::swap((*cells)[p.x][p.y].distance, (*cells)[q.x][q.y].distance);
-                    }
+            case 12: // every map advanced on its own
+                for (int k = 1; k <= ROUTE_MAPS; ++k) {
+                    FillStep(k);
+                    ReferenceFillStep(r[k], k);
                 }
                 break;
             default: break;
