@@ -195,13 +195,11 @@ struct FillWork {
         if (from > to) return;
         const int first = from >> 6, last = to >> 6;
         const uint64_t low = ~uint64_t{0} << (from & 63), high = ~uint64_t{0} >> (63 - (to & 63));
-        if (first == last) {
-            live[first] |= low & high;
-            return;
-        }
-        live[first] |= low;
+        // Without a branch on whether the entries share a word.
+        const uint64_t apart = first == last ? 0 : ~uint64_t{0};
+        live[first] |= low & (high | apart);
+        live[last] |= high & (low | apart);
         for (int i = first + 1; i < last; ++i) live[i] = ~uint64_t{0};
-        live[last] |= high;
     }
     void ClearLive(int i) { live[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
     bool IsFree(int x, int y) const {
