@@ -288,6 +288,47 @@ struct FillWork {
     // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
     // count, in this order.
     void NumberColumn(int x, int first, int last, int step, int count) {
+#if defined(__SSE2__)
+        // Eight list entries and four cells to a store. The entries may run past the run into
+        // the list's unused end; the cells of the last store past the run keep their values.
+        static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
+                      "a run's last store of entries stays inside the list");
+        const int n = (last - first) * step + 1;
+        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
+        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step * 256));
+        __m128i entry =
+            _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(first << 8 | x)),
+                          _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                          _mm_set1_epi16(static_cast<int16_t>(step * 256))));
+        for (int k = 0; k < n; k += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
+            entry = _mm_add_epi16(entry, entryStep);
+        }
+        // The cells in row order, from the lowest row of the run up.
+        const int low = std::min(first, last), high = std::max(first, last);
+        const int lowDistance = count + 1 + (low - first) * step; // the lowest row's distance
+        // The last store may reach the next column's first rows, which it leaves as they are.
+        char* const cells = reinterpret_cast<char*>(map.data()) + x * COLUMN * sizeof(DistanceCell);
+        const __m128i mark = _mm_set1_epi32(static_cast<int>(mv) << 16);
+        const __m128i lanes = step > 0 ? _mm_setr_epi32(0, 1, 2, 3) : _mm_setr_epi32(0, -1, -2, -3);
+        __m128i cell = _mm_or_si128(_mm_add_epi32(_mm_set1_epi32(lowDistance), lanes), mark);
+        const __m128i cellStep = _mm_set1_epi32(4 * step);
+        int row = low;
+        for (; row + 3 <= high; row += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell)), cell);
+            cell = _mm_add_epi32(cell, cellStep);
+        }
+        if (row <= high) {
+            static constexpr std::array<std::array<int32_t, 4>, 4> KEEP = {
+                {{-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}}};
+            const __m128i keep =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(KEEP[high - row + 1].data()));
+            auto* const at = reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell));
+            const __m128i old = _mm_loadu_si128(at);
+            _mm_storeu_si128(at,
+                             _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, cell)));
+        }
+#else
         char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
         DistanceCell* const column = map[x].data();
         const uint32_t mark = static_cast<uint32_t>(mv) << 16;
@@ -299,6 +340,7 @@ struct FillWork {
             const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
             std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
         }
+#endif
     }
 };
 
