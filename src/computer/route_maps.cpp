@@ -171,13 +171,17 @@ struct FillWork {
     // from the fill's, and now they are the fill's.
     void Flush() {
         if (mv > 1) return;
-        for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
-            const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
-            marks[x] ^= numbered;
-            listed[x] |= numbered;
-            if (written) written[x] |= numbered;
-            freeAtSetUp[x] = free[x];
-        }
+        auto flush = [this](ColumnBits* numberedCells) {
+            for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
+                const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
+                marks[x] ^= numbered;
+                listed[x] |= numbered;
+                numberedCells[x] |= numbered;
+                freeAtSetUp[x] = free[x];
+            }
+        };
+        static std::array<ColumnBits, ARENA_WIDTH + 2> unkept{}; // gathers what no one reads
+        flush(written ? written : unkept.data());
     }
     // The first entry from i on that may have a free neighbour, or past when there is none
     // before past.
