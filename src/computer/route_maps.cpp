@@ -381,7 +381,9 @@ ListedCells& ListedCellsOf(int m) {
     if (l.areas != Match.work.get() || !SameRecord(l.fill, f)) {
         l.cells.fill(0);
         const Position* const list = CellList(m).data();
-        for (int i = 1; i <= f.count; ++i) l.cells[list[i].x] |= Bit(list[i].y);
+        for (int i = 1; i <= f.count; ++i)
+            if (list[i].x <= ARENA_WIDTH && list[i].y <= ARENA_HEIGHT)
+                l.cells[list[i].x] |= Bit(list[i].y);
         l.areas = Match.work.get();
         l.fill = f;
         l.version = ++listVersions;
