@@ -79,10 +79,17 @@ void BuildBlocked(BlockedColumns& blocked) {
     for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
         // Rows 2 to 44 in chunks from row 2; the last chunk runs past row 44 into rows that
         // OUTSIDE blocks anyway (and the next column's first cells).
-        ColumnBits walls = 0;
-        for (int y = 2; y <= ARENA_HEIGHT - 1; y += CHUNK_ROWS)
-            walls |= WallLikeRows(content + x * COLUMN + y) << y;
-        blocked[x] |= walls;
+        const CellContent* const column = content + x * COLUMN;
+        if constexpr (CHUNK_ROWS == 16) { // three chunks, written out
+            static_assert(2 + 3 * 16 > ARENA_HEIGHT - 1);
+            blocked[x] |= WallLikeRows(column + 2) << 2 | WallLikeRows(column + 18) << 18 |
+                          WallLikeRows(column + 34) << 34;
+        } else {
+            ColumnBits walls = 0;
+            for (int y = 2; y <= ARENA_HEIGHT - 1; y += CHUNK_ROWS)
+                walls |= WallLikeRows(column + y) << y;
+            blocked[x] |= walls;
+        }
     }
 }
 static_assert(GatherTopBits(BytesEqual(0x0905080700050605ULL, CONTENT_WALL) |
