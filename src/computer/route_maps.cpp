@@ -139,6 +139,7 @@ struct FillWork {
     ColumnBits* listed;            // the cells in the map's list, a column to a word
     const ColumnBits* stops;       // the cells no ray enters
     ColumnBits* written = nullptr; // when kept: every cell the call numbers is added here
+    uint16_t* offsets = nullptr;   // when kept: the cell (x * COLUMN + y) of each entry it adds
     uint8_t mv = 2;                // the fill's mark; 2 matches no fill, so the first pass sets up
     // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
@@ -275,6 +276,7 @@ struct FillWork {
     }
     // A ray left or right: a column at a time, through locals only.
     int RaySideways(int x, int y, int dx, int count, int& work) {
+        const int before = count;
         const ColumnBits bit = Bit(y);
         const uint32_t mark = static_cast<uint32_t>(mv) << 16;
         char* const entries = reinterpret_cast<char*>(list);
@@ -294,6 +296,9 @@ struct FillWork {
             cx += dx;
         } while (freeWords[cx] & bit);
         work += (cx - x) * dx - 1;
+        if (offsets)
+            for (int i = before + 1, c = x + dx; i <= count; ++i, c += dx)
+                offsets[i] = static_cast<uint16_t>(c * COLUMN + y);
         return count;
     }
     // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
@@ -314,6 +319,17 @@ struct FillWork {
         for (int k = 0; k < n; k += 8) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
             entry = _mm_add_epi16(entry, entryStep);
+        }
+        if (offsets) {
+            const __m128i cellStep8 = _mm_set1_epi16(static_cast<int16_t>(8 * step));
+            __m128i offset =
+                _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(x * COLUMN + first)),
+                              _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                              _mm_set1_epi16(static_cast<int16_t>(step))));
+            for (int k = 0; k < n; k += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + count + 1 + k), offset);
+                offset = _mm_add_epi16(offset, cellStep8);
+            }
         }
         // The cells in row order, from the lowest row of the run up.
         const int low = std::min(first, last), high = std::max(first, last);
@@ -350,6 +366,7 @@ struct FillWork {
             std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
             const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
             std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
+            if (offsets) offsets[count + k] = static_cast<uint16_t>(x * COLUMN + cy);
         }
 #endif
     }
@@ -362,6 +379,7 @@ struct FillCall {
     std::array<ColumnBits, ARENA_WIDTH + 2> written{}; // the cells the call numbered
     int listFrom = 1, listTo = 0;                      // the list entries it wrote lie in here
     bool oneFill = true; // no fill ended in the call: it numbered list entries listFrom on
+    std::array<uint16_t, ARENA_CELLS + 8> offsets{}; // of the entries it added (and a few more)
 };
 
 bool SameRecord(const MapFill& f, const MapFill& g) {
@@ -426,6 +444,7 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
         call->before = f;
         call->written.fill(0);
         w.written = call->written.data();
+        w.offsets = call->offsets.data();
     }
 
     int work = 0;
@@ -438,6 +457,7 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
             map[x][y] = {1, f.markValue}; // also when the target lies in a wall
             SetMark(marks, x, y, f.markValue);
             if (w.written) w.written[x] |= Bit(y);
+            if (w.offsets) w.offsets[1] = static_cast<uint16_t>(x * COLUMN + y);
             listed.cells.fill(0);
             listed.cells[x] = Bit(y);
             w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
@@ -571,13 +591,10 @@ void TakeOver(const FillCall& call, int a, int b) {
         if (last >= first)
             std::memcpy(&listTo[first], &listFrom[first],
                         static_cast<size_t>(last - first + 1) * sizeof(Position));
-        const char* const entries = reinterpret_cast<const char*>(listTo);
+        const uint16_t* const offsets = call.offsets.data();
         for (int i = first; i <= last; ++i) {
-            uint16_t entry;
-            std::memcpy(&entry, entries + i * sizeof(Position), sizeof entry);
             const uint32_t cell = static_cast<uint32_t>(i) | mark;
-            const int x = entry & 0xFF, y = entry >> 8;
-            std::memcpy(cells + (x * COLUMN + y) * sizeof(DistanceCell), &cell, sizeof cell);
+            std::memcpy(cells + offsets[i] * sizeof(DistanceCell), &cell, sizeof cell);
         }
         const ColumnBits marked = f.markValue ? ~ColumnBits{0} : 0;
         for (int x = 1; x <= ARENA_WIDTH; ++x)
