@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -78,10 +79,17 @@ void BuildBlocked(BlockedColumns& blocked) {
     for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
         // Rows 2 to 44 in chunks from row 2; the last chunk runs past row 44 into rows that
         // OUTSIDE blocks anyway (and the next column's first cells).
-        ColumnBits walls = 0;
-        for (int y = 2; y <= ARENA_HEIGHT - 1; y += CHUNK_ROWS)
-            walls |= WallLikeRows(content + x * COLUMN + y) << y;
-        blocked[x] |= walls;
+        const CellContent* const column = content + x * COLUMN;
+        if constexpr (CHUNK_ROWS == 16) { // three chunks, written out
+            static_assert(2 + 3 * 16 > ARENA_HEIGHT - 1);
+            blocked[x] |= WallLikeRows(column + 2) << 2 | WallLikeRows(column + 18) << 18 |
+                          WallLikeRows(column + 34) << 34;
+        } else {
+            ColumnBits walls = 0;
+            for (int y = 2; y <= ARENA_HEIGHT - 1; y += CHUNK_ROWS)
+                walls |= WallLikeRows(column + y) << y;
+            blocked[x] |= walls;
+        }
     }
 }
 static_assert(GatherTopBits(BytesEqual(0x0905080700050605ULL, CONTENT_WALL) |
@@ -119,25 +127,33 @@ bool SeedCell(const MapFill& f, int& x, int& y) {
 
 // What one call of a map's fill works with.
 struct FillWork {
+    FillWork(MapFill& fill, Position* cells, DistanceMap& distances, ColumnBits* markWords,
+             ColumnBits* listedWords, const ColumnBits* stopWords)
+        : f(fill), list(cells), map(distances), marks(markWords), listed(listedWords),
+          stops(stopWords) {}
+
     MapFill& f;
     Position* list; // the map's cell list, 1-based
     DistanceMap& map;
-    ColumnBits* marks;       // the map's marks a column to a word, kept with the cells' own
-    const ColumnBits* stops; // the cells no ray enters
-    uint8_t mv = 2;          // the fill's mark; 2 matches no fill, so the first pass sets up
+    ColumnBits* marks;             // the map's marks a column to a word, kept with the cells' own
+    ColumnBits* listed;            // the cells in the map's list, a column to a word
+    const ColumnBits* stops;       // the cells no ray enters
+    ColumnBits* written = nullptr; // when kept: every cell the call numbers is added here
+    uint16_t* offsets = nullptr;   // when kept: the cell (x * COLUMN + y) of each entry it adds
+    uint8_t mv = 2;                // the fill's mark; 2 matches no fill, so the first pass sets up
     // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
     // The marks a column to a word follow from it: the cells numbered since the set-up are
     // those that left free, and Flush writes their marks at the end of the call.
-    std::array<ColumnBits, ARENA_WIDTH + 2> free{};
-    std::array<ColumnBits, ARENA_WIDTH + 2> freeAtSetUp{};
-    // Bit y of near[x] is clear when no neighbour of (x, y) is free, so that most list entries,
-    // whose neighbours are all numbered once the fill has spread, are passed over at one test.
-    // Kept for columns 1 to 80. Numbering only takes cells away from free, so a near word that
-    // was not brought up to date still has every bit it should (and a few more, which OpenRays
-    // then sorts out): it is renewed for the fill's start and for the entry's own column and its
-    // neighbours after its rays, where the vertical rays took the most cells.
-    std::array<ColumnBits, ARENA_WIDTH + 2> near{};
+    std::array<ColumnBits, ARENA_WIDTH + 2> free;
+    std::array<ColumnBits, ARENA_WIDTH + 2> freeAtSetUp;
+    // Bit i of live is set for every list entry i that may have a free neighbour, so that the
+    // passes go from one such entry to the next and count the entries between at one unit each.
+    // Set up from the cells for each call's first pass and for each fill, then kept: numbering
+    // only takes cells away from free, so an entry without a free neighbour never gets one again
+    // in the call, the entries a ray adds are set, and an entry found without one is cleared.
+    static constexpr int LIVE_WORDS = (ARENA_CELLS + 1 + 63) / 64;
+    std::array<uint64_t, LIVE_WORDS> live;
 
     void SetUpFill(uint8_t mark) {
         Flush();
@@ -145,22 +161,59 @@ struct FillWork {
         const ColumnBits flip = mv ? 0 : ~ColumnBits{0};
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
         freeAtSetUp = free;
-        UpdateNear(1, ARENA_WIDTH);
+        live.fill(0);
+        if (f.count == 1) { // a fresh fill
+            live[0] = 2;
+            return;
+        }
+        // The entries next to a free cell; an entry's distance is its place in the list.
+        for (int x = 1; x <= ARENA_WIDTH; ++x) {
+            const ColumnBits near = free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1);
+            for (ColumnBits cells = near & listed[x]; cells; cells &= cells - 1) {
+                const int i = map[x][__builtin_ctzll(cells)].distance;
+                if (i >= 1 && i <= f.count) live[i >> 6] |= uint64_t{1} << (i & 63);
+            }
+        }
     }
     // The marks of the cells numbered since the set-up: they were free, so their marks differed
     // from the fill's, and now they are the fill's.
     void Flush() {
         if (mv > 1) return;
-        for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
-            marks[x] ^= freeAtSetUp[x] & ~free[x];
-            freeAtSetUp[x] = free[x];
+        auto flush = [this](ColumnBits* numberedCells) {
+            for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
+                const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
+                marks[x] ^= numbered;
+                listed[x] |= numbered;
+                numberedCells[x] |= numbered;
+                freeAtSetUp[x] = free[x];
+            }
+        };
+        static std::array<ColumnBits, ARENA_WIDTH + 2> unkept{}; // gathers what no one reads
+        flush(written ? written : unkept.data());
+    }
+    // The first entry from i on that may have a free neighbour, or past when there is none
+    // before past.
+    int NextLive(int i, int past) const {
+        int word = i >> 6;
+        uint64_t bits = live[word] & (~uint64_t{0} << (i & 63));
+        while (bits == 0) {
+            if (++word > (past >> 6)) return past;
+            bits = live[word];
         }
+        return std::min(word * 64 + __builtin_ctzll(bits), past);
     }
-    void UpdateNear(int from, int to) {
-        for (int x = std::max(from, 1); x <= std::min(to, ARENA_WIDTH); ++x)
-            near[x] = free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1);
+    // Entries from to to, from at most to + 1.
+    void SetLive(int from, int to) {
+        if (from > to) return;
+        const int first = from >> 6, last = to >> 6;
+        const uint64_t low = ~uint64_t{0} << (from & 63), high = ~uint64_t{0} >> (63 - (to & 63));
+        // Without a branch on whether the entries share a word.
+        const uint64_t apart = first == last ? 0 : ~uint64_t{0};
+        live[first] |= low & (high | apart);
+        live[last] |= high & (low | apart);
+        for (int i = first + 1; i < last; ++i) live[i] = ~uint64_t{0};
     }
-    bool HasFreeNeighbour(int x, int y) const { return (near[x] >> y) & 1; }
+    void ClearLive(int i) { live[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
     bool IsFree(int x, int y) const {
         return x >= 0 && x <= ARENA_WIDTH + 1 && y >= 0 && y < 64 && ((free[x] >> y) & 1);
     }
@@ -180,65 +233,198 @@ struct FillWork {
     // cell up to the first one that is already numbered, outside the interior or wall-like
     // (worm segments do not stop it); every step, the last included, is a unit of work. The
     // budget is tested after each ray: the rays left when it is spent wait for the next call.
-    // Returns the work done so far in the call. The list and the cells are written through
-    // locals: a byte store may alias anything, so the counters would otherwise be reloaded and
-    // stored again for every cell.
+    // Returns the work done so far in the call. The list and the cells are written as whole
+    // words through locals: a byte store may alias anything, so the counters would otherwise be
+    // reloaded and stored again for every cell.
     [[gnu::noinline]] int CastRays(int x, int y, unsigned open, int work) {
-        Position* const cells = list;
-        const uint8_t mark = mv;
-        int count = f.count;
-        for (int d = 0; d < 4; ++d) {
-            if ((open >> d) & 1) {
-                if (d == 0 || d == 2) {
-                    // Up or down: the run of numberable rows next to y, found at once.
-                    const ColumnBits here = free[x];
-                    int first, last;
-                    auto& column = map[x];
-                    const uint8_t cx = static_cast<uint8_t>(x);
-                    if (d == 0) {
-                        first = 64 - __builtin_clzll(~here & (Bit(y) - 1)); // below the stop
-                        last = y - 1;
-                        for (int cy = last; cy >= first; --cy) {
-                            cells[++count] = {cx, static_cast<uint8_t>(cy)};
-                            column[cy] = {static_cast<int16_t>(count), mark};
-                        }
-                    } else {
-                        first = y + 1;
-                        last = __builtin_ctzll(~here & ~((Bit(y) << 1) - 1)) - 1;
-                        for (int cy = first; cy <= last; ++cy) {
-                            cells[++count] = {cx, static_cast<uint8_t>(cy)};
-                            column[cy] = {static_cast<int16_t>(count), mark};
-                        }
-                    }
-                    free[x] = here & ~((Bit(last) << 1) - Bit(first));
-                    work += last - first + 1;
-                } else {
-                    // Left or right: a column at a time.
-                    const int dx = d == 1 ? -1 : 1;
-                    const ColumnBits bit = Bit(y);
-                    const uint8_t cy = static_cast<uint8_t>(y);
-                    int cx = x + dx;
-                    do {
-                        cells[++count] = {static_cast<uint8_t>(cx), cy};
-                        map[cx][y] = {static_cast<int16_t>(count), mark};
-                        free[cx] &= ~bit;
-                        ++work;
-                        cx += dx;
-                    } while (free[cx] & bit);
-                }
-            }
+        const int before = f.count;
+        int count = before;
+        do {
+            if (open & 1) count = RayUp(x, y, count, work);
+            if (++work > FILL_BUDGET) break;
+            if (open & 2) count = RaySideways(x, y, -1, count, work);
+            if (++work > FILL_BUDGET) break;
+            if (open & 4) count = RayDown(x, y, count, work);
+            if (++work > FILL_BUDGET) break;
+            if (open & 8) count = RaySideways(x, y, 1, count, work);
             ++work;
-            if (work > FILL_BUDGET) break;
-        }
-        f.added = static_cast<uint16_t>(f.added + (count - f.count));
+        } while (false);
+        SetLive(before + 1, count);
+        f.added = static_cast<uint16_t>(f.added + (count - before));
         f.count = f.serial = static_cast<uint16_t>(count);
-        UpdateNear(x - 1, x + 1);
         return work;
+    }
+    // A ray up or down: the run of numberable rows next to y, found at once. Each returns the
+    // list's new count and adds the cells to work (the step that ends the ray is the caller's).
+    [[gnu::always_inline]] int RayUp(int x, int y, int count, int& work) {
+        const ColumnBits here = free[x];
+        const int first = 64 - __builtin_clzll(~here & (Bit(y) - 1)); // below the stop
+        const int last = y - 1;
+        NumberColumn(x, last, first, -1, count);
+        free[x] = here & ~((Bit(last) << 1) - Bit(first));
+        work += last - first + 1;
+        return count + last - first + 1;
+    }
+    [[gnu::always_inline]] int RayDown(int x, int y, int count, int& work) {
+        const ColumnBits here = free[x];
+        const int first = y + 1;
+        const int last = __builtin_ctzll(~here & ~((Bit(y) << 1) - 1)) - 1;
+        NumberColumn(x, first, last, 1, count);
+        free[x] = here & ~((Bit(last) << 1) - Bit(first));
+        work += last - first + 1;
+        return count + last - first + 1;
+    }
+    // A ray left or right: a column at a time, through locals only.
+    int RaySideways(int x, int y, int dx, int count, int& work) {
+        const int before = count;
+        const ColumnBits bit = Bit(y);
+        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
+        char* const entries = reinterpret_cast<char*>(list);
+        ColumnBits* const freeWords = free.data();
+        const uint16_t row = static_cast<uint16_t>(y << 8);
+        char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
+        const std::ptrdiff_t cellStep = dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
+        int cx = x + dx;
+        do {
+            ++count;
+            const uint16_t entry = static_cast<uint16_t>(row | cx);
+            std::memcpy(entries + count * sizeof(Position), &entry, sizeof entry);
+            const uint32_t value = static_cast<uint32_t>(count) | mark;
+            std::memcpy(cell, &value, sizeof value);
+            cell += cellStep;
+            freeWords[cx] &= ~bit;
+            cx += dx;
+        } while (freeWords[cx] & bit);
+        work += (cx - x) * dx - 1;
+        if (offsets)
+            for (int i = before + 1, c = x + dx; i <= count; ++i, c += dx)
+                offsets[i] = static_cast<uint16_t>(c * COLUMN + y);
+        return count;
+    }
+    // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
+    // count, in this order.
+    void NumberColumn(int x, int first, int last, int step, int count) {
+#if defined(__SSE2__)
+        // Eight list entries and four cells to a store. The entries may run past the run into
+        // the list's unused end; the cells of the last store past the run keep their values.
+        static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
+                      "a run's last store of entries stays inside the list");
+        const int n = (last - first) * step + 1;
+        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
+        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step * 256));
+        __m128i entry =
+            _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(first << 8 | x)),
+                          _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                          _mm_set1_epi16(static_cast<int16_t>(step * 256))));
+        for (int k = 0; k < n; k += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
+            entry = _mm_add_epi16(entry, entryStep);
+        }
+        if (offsets) {
+            const __m128i cellStep8 = _mm_set1_epi16(static_cast<int16_t>(8 * step));
+            __m128i offset =
+                _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(x * COLUMN + first)),
+                              _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                              _mm_set1_epi16(static_cast<int16_t>(step))));
+            for (int k = 0; k < n; k += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + count + 1 + k), offset);
+                offset = _mm_add_epi16(offset, cellStep8);
+            }
+        }
+        // The cells in row order, from the lowest row of the run up.
+        const int low = std::min(first, last), high = std::max(first, last);
+        const int lowDistance = count + 1 + (low - first) * step; // the lowest row's distance
+        // The last store may reach the next column's first rows, which it leaves as they are.
+        char* const cells = reinterpret_cast<char*>(map.data()) + x * COLUMN * sizeof(DistanceCell);
+        const __m128i mark = _mm_set1_epi32(static_cast<int>(mv) << 16);
+        const __m128i lanes = step > 0 ? _mm_setr_epi32(0, 1, 2, 3) : _mm_setr_epi32(0, -1, -2, -3);
+        __m128i cell = _mm_or_si128(_mm_add_epi32(_mm_set1_epi32(lowDistance), lanes), mark);
+        const __m128i cellStep = _mm_set1_epi32(4 * step);
+        int row = low;
+        for (; row + 3 <= high; row += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell)), cell);
+            cell = _mm_add_epi32(cell, cellStep);
+        }
+        if (row <= high) {
+            static constexpr std::array<std::array<int32_t, 4>, 4> KEEP = {
+                {{-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}}};
+            const __m128i keep =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(KEEP[high - row + 1].data()));
+            auto* const at = reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell));
+            const __m128i old = _mm_loadu_si128(at);
+            _mm_storeu_si128(at,
+                             _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, cell)));
+        }
+#else
+        char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
+        DistanceCell* const column = map[x].data();
+        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
+        const int n = (last - first) * step + 1;
+        for (int k = 1; k <= n; ++k) {
+            const int cy = first + (k - 1) * step;
+            const uint16_t entry = static_cast<uint16_t>(cy << 8 | x);
+            std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
+            const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
+            std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
+            if (offsets) offsets[count + k] = static_cast<uint16_t>(x * COLUMN + cy);
+        }
+#endif
     }
 };
 
-// One call of the fill of map m, with the cells that stop it.
-void Fill(int m, const BlockedColumns& blocked) {
+// One call of a fill, kept so that a map found in the same state takes over its outcome.
+struct FillCall {
+    MapFill before;
+    MapFill after;
+    std::array<ColumnBits, ARENA_WIDTH + 2> written{}; // the cells the call numbered
+    int listFrom = 1, listTo = 0;                      // the list entries it wrote lie in here
+    bool oneFill = true; // no fill ended in the call: it numbered list entries listFrom on
+    std::array<uint16_t, ARENA_CELLS + 8> offsets{}; // of the entries it added (and a few more)
+};
+
+bool SameRecord(const MapFill& f, const MapFill& g) {
+    return f.target == g.target && f.markValue == g.markValue && f.count == g.count &&
+           f.resume == g.resume && f.serial == g.serial && f.added == g.added;
+}
+
+// The cells in each map's list, a column to a word, for the fill to find the entries next to its
+// free cells, and the list's version: maps with the same version hold the same entries 1 to
+// count. Renewed from the list when the map's record is not the one its last call left (nothing
+// but the fill writes a list while the fill's count stays above 0).
+struct ListedCells {
+    std::array<ColumnBits, ARENA_WIDTH + 2> cells{};
+    const ComputerWorkAreas* areas = nullptr;
+    MapFill fill;
+    uint64_t version = 0;
+};
+std::array<ListedCells, ROUTE_MAPS + 1> listedCells;
+uint64_t listVersions = 0; // the last version handed out
+
+ListedCells& ListedCellsOf(int m) {
+    ListedCells& l = listedCells[m];
+    const MapFill& f = Match.level.fill[m];
+    if (l.areas != Match.work.get() || !SameRecord(l.fill, f)) {
+        l.cells.fill(0);
+        const Position* const list = CellList(m).data();
+        for (int i = 1; i <= f.count; ++i)
+            if (list[i].x <= ARENA_WIDTH && list[i].y <= ARENA_HEIGHT)
+                l.cells[list[i].x] |= Bit(list[i].y);
+        l.areas = Match.work.get();
+        l.fill = f;
+        l.version = ++listVersions;
+    }
+    return l;
+}
+
+// After map m's call: its list is a new version.
+void KeepListedCells(ListedCells& l, int m) {
+    l.areas = Match.work.get();
+    l.fill = Match.level.fill[m];
+    l.version = ++listVersions;
+}
+
+// One call of the fill of map m, with the cells that stop it; recorded in call when given.
+void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     MapFill& f = Match.level.fill[m];
     DistanceMap& map = RouteMap(m);
     ColumnBits* const marks = Match.work->markBits[m].data();
@@ -248,7 +434,18 @@ void Fill(int m, const BlockedColumns& blocked) {
     const Worm& owner = Match.worm[m];
     const bool phasing = m <= 2 && owner.phased;
     const int headX = owner.body[1].x, headY = owner.body[1].y;
-    FillWork w{f, CellList(m).data(), map, marks, phasing ? OUTSIDE.data() : blocked.data()};
+    const ColumnBits* const stops = phasing ? OUTSIDE.data() : blocked.data();
+    ListedCells& listed = ListedCellsOf(m);
+    FillWork w(f, CellList(m).data(), map, marks, listed.cells.data(), stops);
+    // The list entries the call writes: from the end of the list on, or from 1 after a restart.
+    int listFrom = f.count + 1, listTo = f.count;
+    int fills = f.count > 0 ? 1 : 0; // the fills the call worked on
+    if (call) {
+        call->before = f;
+        call->written.fill(0);
+        w.written = call->written.data();
+        w.offsets = call->offsets.data();
+    }
 
     int work = 0;
     for (;;) {
@@ -259,8 +456,14 @@ void Fill(int m, const BlockedColumns& blocked) {
             f.markValue ^= 1;
             map[x][y] = {1, f.markValue}; // also when the target lies in a wall
             SetMark(marks, x, y, f.markValue);
+            if (w.written) w.written[x] |= Bit(y);
+            if (w.offsets) w.offsets[1] = static_cast<uint16_t>(x * COLUMN + y);
+            listed.cells.fill(0);
+            listed.cells[x] = Bit(y);
             w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
             f.count = f.serial = f.resume = 1;
+            listFrom = 1;
+            ++fills;
         }
 
         // A pass over the list from resume to its present end.
@@ -278,10 +481,30 @@ void Fill(int m, const BlockedColumns& blocked) {
         int last = f.resume;
         const Position* const list = w.list;
         for (int i = f.resume; i <= end; ++i) {
-            last = i;
+            // The entries up to the next one that may have a free neighbour have none: a unit
+            // each, and the call stops at the one that spends more than the budget.
+            const int next = w.NextLive(i, end + 1);
+            if (work + (next - i) > FILL_BUDGET) {
+                i += FILL_BUDGET - work;
+                work = FILL_BUDGET + 1;
+                last = i;
+                stopped = true;
+                f.resume = static_cast<uint16_t>(i);
+                break;
+            }
+            work += next - i;
+            i = next;
+            last = std::min(i, end);
+            if (i > end) break;
             const int x = list[i].x, y = list[i].y;
-            const unsigned open = w.HasFreeNeighbour(x, y) ? w.OpenRays(x, y) : 0;
-            work = open == 0 ? work + 1 : w.CastRays(x, y, open, work);
+            const unsigned open = w.OpenRays(x, y);
+            if (open == 0) {
+                w.ClearLive(i);
+                ++work;
+            } else {
+                work = w.CastRays(x, y, open, work);
+                if (work <= FILL_BUDGET) w.ClearLive(i); // every ray cast: nothing left free
+            }
             if (work > FILL_BUDGET) {
                 stopped = true;
                 f.resume = static_cast<uint16_t>(i);
@@ -289,6 +512,7 @@ void Fill(int m, const BlockedColumns& blocked) {
             }
         }
 
+        listTo = std::max(listTo, static_cast<int>(f.count));
         // A pass that ended on the list's last entry: the fill is complete when nothing was
         // numbered since the last pass from the start, else the whole list is examined again.
         if (last == f.count) {
@@ -303,6 +527,103 @@ void Fill(int m, const BlockedColumns& blocked) {
         if (stopped) break;
     }
     w.Flush();
+    KeepListedCells(listed, m);
+    if (call) {
+        call->after = f;
+        call->listFrom = listFrom;
+        call->listTo = listTo;
+        call->oneFill = fills <= 1;
+    }
+}
+
+// Whether fills toward the bonus of maps a and b, both before their call, number the same cells
+// in the same way. The fill reads nothing of a map but its record, its cell list, which cells are
+// free (its marks against its mark value) and the cells that stop it (the same for both here).
+// A fill that restarts first reads neither its list nor its record beyond the mark value.
+bool SameState(int a, int b, const ColumnBits* stops) {
+    const MapFill& f = Match.level.fill[a];
+    const MapFill& g = Match.level.fill[b];
+    if (f.target != TARGET_BONUS || g.target != TARGET_BONUS) return false;
+    const bool restarts = f.count == 0 && g.count == 0 && OnGrid(Match.bonus.x, Match.bonus.y);
+    if (!restarts) {
+        if (f.count != g.count || f.resume != g.resume || f.serial != g.serial ||
+            f.added != g.added)
+            return false;
+        if (f.count != 0 && ListedCellsOf(a).version != ListedCellsOf(b).version &&
+            std::memcmp(&CellList(a)[1], &CellList(b)[1], f.count * sizeof(Position)) != 0)
+            return false;
+    }
+    // The same cells free: outside the stops, marks that differ just where the mark values do.
+    const ColumnBits flip = f.markValue != g.markValue ? ~ColumnBits{0} : 0;
+    const ColumnBits* const marksOfA = Match.work->markBits[a].data();
+    const ColumnBits* const marksOfB = Match.work->markBits[b].data();
+    ColumnBits differ = 0;
+    for (int x = 0; x <= ARENA_WIDTH + 1; ++x)
+        differ |= (marksOfA[x] ^ marksOfB[x] ^ flip) & ~stops[x];
+    return differ == 0;
+}
+
+// The mark of a cell read as one word.
+static_assert(sizeof(DistanceCell) == 4 && offsetof(DistanceCell, mark) == 2);
+constexpr uint32_t MARK_FLIP = 1u << 16;
+
+// Map b does what the kept call of map a did: the same cells get the same distances, with b's
+// own mark value, and the same list entries and record.
+void TakeOver(const FillCall& call, int a, int b) {
+    MapFill& f = Match.level.fill[b];
+    const uint8_t flipped = f.markValue ^ call.before.markValue; // 1: b's marks are a's flipped
+    const ColumnBits flip = flipped ? ~ColumnBits{0} : 0;
+    f = call.after;
+    f.markValue = static_cast<uint8_t>(f.markValue ^ flipped);
+    const DistanceMap& from = RouteMap(a);
+    DistanceMap& to = RouteMap(b);
+    const ColumnBits* const marksFrom = Match.work->markBits[a].data();
+    ColumnBits* const marksTo = Match.work->markBits[b].data();
+    const Position* const listFrom = CellList(a).data();
+    Position* const listTo = CellList(b).data();
+    if (call.oneFill) {
+        // The cells numbered are the list entries the call added, with their place in the list
+        // as distance, and all got b's mark.
+        const uint32_t mark = static_cast<uint32_t>(f.markValue) << 16;
+        // Through locals and whole words only: a byte store may alias anything.
+        char* const cells = reinterpret_cast<char*>(to.data());
+        const int first = call.listFrom, last = call.listTo;
+        if (last >= first)
+            std::memcpy(&listTo[first], &listFrom[first],
+                        static_cast<size_t>(last - first + 1) * sizeof(Position));
+        const uint16_t* const offsets = call.offsets.data();
+        for (int i = first; i <= last; ++i) {
+            const uint32_t cell = static_cast<uint32_t>(i) | mark;
+            std::memcpy(cells + offsets[i] * sizeof(DistanceCell), &cell, sizeof cell);
+        }
+        const ColumnBits marked = f.markValue ? ~ColumnBits{0} : 0;
+        for (int x = 1; x <= ARENA_WIDTH; ++x)
+            marksTo[x] = (marksTo[x] & ~call.written[x]) | (marked & call.written[x]);
+    } else {
+        // A fill ended in the call, so the list no longer holds all the cells it numbered: each
+        // numbered cell as a's call left it, a cell as one word with its mark flipped with it.
+        const uint32_t markFlip = MARK_FLIP & (0 - uint32_t{flipped});
+        for (int x = 1; x <= ARENA_WIDTH; ++x) {
+            const ColumnBits cells = call.written[x];
+            if (cells == 0) continue;
+            marksTo[x] = (marksTo[x] & ~cells) | ((marksFrom[x] ^ flip) & cells);
+            const DistanceCell* const source = from[x].data();
+            DistanceCell* const target = to[x].data();
+            for (ColumnBits rest = cells; rest; rest &= rest - 1) {
+                const int y = __builtin_ctzll(rest);
+                uint32_t cell;
+                std::memcpy(&cell, &source[y], sizeof cell);
+                cell ^= markFlip;
+                std::memcpy(static_cast<void*>(&target[y]), &cell, sizeof cell);
+            }
+        }
+        if (call.listTo >= call.listFrom)
+            std::memcpy(&listTo[call.listFrom], &listFrom[call.listFrom],
+                        static_cast<size_t>(call.listTo - call.listFrom + 1) * sizeof(Position));
+    }
+    listedCells[b].cells = listedCells[a].cells;
+    KeepListedCells(listedCells[b], b);
+    listedCells[b].version = listedCells[a].version;
 }
 
 } // namespace
@@ -321,12 +642,34 @@ void FillStep(int m) {
     if (!Match.work) return; // no match running: nothing to fill
     BlockedColumns blocked;
     BuildBlocked(blocked);
-    Fill(m, blocked);
+    Fill(m, blocked, nullptr);
 }
 
 void AdvanceRouteMaps() {
     if (!Match.work) return;
     BlockedColumns blocked; // the content does not change while the three fills run
     BuildBlocked(blocked);
-    for (int m = 1; m <= ROUTE_MAPS; ++m) Fill(m, blocked);
+    // Toward the bonus the maps often stand in the same state (all three restart when a bonus
+    // appears, and no map's fill depends on its owner then): a map that stands where an earlier
+    // one stood before its call takes over that call instead of doing the same work again.
+    static FillCall call; // the last call that a later map takes over
+    std::array<int, ROUTE_MAPS + 1> source{};
+    auto stopsOf = [&](int m) {
+        return m <= 2 && Match.worm[m].phased ? OUTSIDE.data() : blocked.data();
+    };
+    for (int m = 1; m <= ROUTE_MAPS; ++m) {
+        if (source[m] != 0) {
+            TakeOver(call, source[m], m);
+            continue;
+        }
+        bool followed = false;
+        for (int b = m + 1; b <= ROUTE_MAPS; ++b) {
+            if (source[b] != 0 || stopsOf(b) != stopsOf(m)) continue;
+            if (SameState(m, b, stopsOf(m))) {
+                source[b] = m;
+                followed = true;
+            }
+        }
+        Fill(m, blocked, followed ? &call : nullptr);
+    }
 }

@@ -218,4 +218,91 @@ TEST_F(FillReferenceTest, NumbersEveryCellAsThePlainFillDoes) {
     }
 }
 
+// The three maps of a tick together: toward the same bonus they stand in the same state most of
+// the time, and each must still number exactly as its own plain fill does, also when one map's
+// target, restarts, phasing or a lone FillStep set it apart (its mark value too) and when a new
+// bonus brings them back together.
+TEST_F(FillReferenceTest, TheThreeMapsOfATickEachNumberAsThePlainFillDoes) {
+    std::mt19937 rng(20261219);
+    for (int arena = 0; arena < 30; ++arena) {
+        ResetLevelState(); // a new level: every map cleared, every fill toward the bonus
+        RandomArena(rng);
+        PlaceWorms(rng);
+        Position b = RandomCell(rng, 2, 79, 2, 44);
+        Match.bonus.x = b.x;
+        Match.bonus.y = b.y;
+        std::array<ReferenceMap, ROUTE_MAPS + 1> r;
+        for (int m = 1; m <= ROUTE_MAPS; ++m) {
+            r[m].cells = RouteMap(m);
+            r[m].list = CellList(m);
+            r[m].f = Match.level.fill[m];
+        }
+        for (int tick = 0; tick < 100; ++tick) {
+            const int m = 1 + static_cast<int>(rng() % 2);
+            switch (rng() % 64) {
+            case 0: // a new bonus: every map restarts, every distance cleared, marks kept
+            case 1:
+            case 2:
+            case 3:
+                b = RandomCell(rng, 2, 79, 2, 44);
+                Match.bonus.x = b.x;
+                Match.bonus.y = b.y;
+                for (int k = 1; k <= ROUTE_MAPS; ++k) {
+                    Match.level.fill[k].count = r[k].f.count = 0;
+                    for (int x = 1; x <= ARENA_WIDTH; ++x)
+                        for (int y = 1; y <= ARENA_HEIGHT; ++y)
+                            RouteMap(k)[x][y].distance = r[k].cells[x][y].distance = UNREACHED;
+                }
+                break;
+            case 4: // walls built or smashed
+                for (int i = 0; i < 10; ++i) {
+                    Position p = RandomCell(rng, 2, 79, 2, 44);
+                    Match.content[p.x][p.y] =
+                        Match.content[p.x][p.y] == CONTENT_WALL ? CONTENT_EMPTY : CONTENT_WALL;
+                }
+                break;
+            case 5: // the worms move on
+            case 6: PlaceWorms(rng); break;
+            case 7: // a player's worm starts phasing, or stops
+                if (!Match.worm[m].phased) {
+                    Match.worm[m].phased = true;
+                    RestartMapForPhasing(m);
+                    for (auto& column : r[m].cells)
+                        for (DistanceCell& cell : column) cell.mark = r[m].f.markValue;
+                    r[m].f.count = 0;
+                } else {
+                    Match.worm[m].phased = false;
+                }
+                break;
+            case 8: { // a player's map gets a new target
+                auto t = static_cast<TargetCode>(rng() % 2 ? TARGET_BONUS : 1 + rng() % 4);
+                Match.level.fill[m].target = r[m].f.target = t;
+                Match.level.fill[m].count = r[m].f.count = 0;
+                break;
+            }
+            case 9: // one map advanced on its own
+                FillStep(m);
+                ReferenceFillStep(r[m], m);
+                break;
+            case 10: // a player's map restarts on its own, so that its mark value differs
+            case 11: Match.level.fill[m].count = r[m].f.count = 0; break;
+            case 12: // every map advanced on its own
+                for (int k = 1; k <= ROUTE_MAPS; ++k) {
+                    FillStep(k);
+                    ReferenceFillStep(r[k], k);
+                }
+                break;
+            default: break;
+            }
+            AdvanceRouteMaps();
+            for (int k = 1; k <= ROUTE_MAPS; ++k) {
+                ReferenceFillStep(r[k], k);
+                SCOPED_TRACE(testing::Message() << "map " << k << " tick " << tick);
+                ExpectSameMap(k, r[k], arena, tick);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
 } // namespace
