@@ -1,6 +1,7 @@
 #include "arsenal/blast.h"
 
 #include "arsenal/cell_drawing.h"
+#include "arsenal/traps.h"
 #include "match/bonus.h"
 #include "match/level_end.h"
 #include "match/match_state.h"
@@ -12,16 +13,6 @@ constexpr std::array<int, 3> RING_COLOUR = {COLOUR_WHITE, COLOUR_YELLOW, COLOUR_
 void Add(BlastArea& area, int x, int y, uint8_t ring) {
     area.cells[static_cast<size_t>(area.count++)] =
         BlastCell{static_cast<uint8_t>(x), static_cast<uint8_t>(y), ring};
-}
-
-// A trap that went off leaves the table; its cell is freed unless a worm has moved onto it since.
-void RemoveExplodedTrap(int index) {
-    if (index < 1 || index > TRAP_COUNT) return;
-    TrapEntry& trap = Match.level.traps[static_cast<size_t>(index)];
-    if (!trap.used) return;
-    trap.used = false;
-    if (OnGrid(trap.x, trap.y) && Match.content[trap.x][trap.y] == CONTENT_TRAP)
-        Match.content[trap.x][trap.y] = CONTENT_EMPTY;
 }
 
 } // namespace
@@ -104,7 +95,8 @@ void ClearBlasts() {
             if (index < 1 || index > TRAP_COUNT) continue;
             const TrapEntry& trap = level.traps[static_cast<size_t>(index)];
             DrawBlast(trap.x, trap.y, ' ');
-            RemoveExplodedTrap(index);
+            // The trap leaves the table; its cell is freed unless a worm has moved onto it since.
+            RemoveTrap(index);
         }
         pending.count = 0;
     }
