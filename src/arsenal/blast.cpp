@@ -2,6 +2,7 @@
 
 #include "arsenal/cell_drawing.h"
 #include "arsenal/traps.h"
+#include "computer/route_maps.h"
 #include "match/bonus.h"
 #include "match/level_end.h"
 #include "match/match_state.h"
@@ -18,9 +19,7 @@ void Add(BlastArea& area, int x, int y, uint8_t ring) {
 } // namespace
 
 bool WallLike(int x, int y) {
-    if (!OnGrid(x, y)) return true;
-    const CellContent c = Match.content[x][y];
-    return c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
+    return !OnGrid(x, y) || IsWallLike(Match.content[x][y]);
 }
 
 BlastArea BlastAreaOf(int x, int y) {

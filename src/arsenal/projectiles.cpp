@@ -3,6 +3,7 @@
 #include "arsenal/blast.h"
 #include "arsenal/cell_drawing.h"
 #include "arsenal/damage.h"
+#include "computer/route_maps.h"
 #include "match/bonus.h"
 #include "match/level_end.h"
 #include "match/match_state.h"
@@ -33,9 +34,6 @@ CellContent ContentOf(int x, int y) {
 
 bool IsWorm(CellContent c) {
     return c >= 1 && c <= WORM_COUNT;
-}
-bool IsWallLike(CellContent c) {
-    return c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
 }
 bool IsFree(CellContent c) {
     return c == CONTENT_EMPTY || c == CONTENT_BONUS || c == CONTENT_TRAP;
