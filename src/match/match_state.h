@@ -488,6 +488,13 @@ inline int DifficultyOf(int p) {
     return Match.difficultyOf[p] != 0 ? Match.difficultyOf[p] : Match.settings.difficulty;
 }
 
+// Worm w is in play: worm 1; worm 2 with two players; a buddyworm while it is in the arena.
+inline bool WormPresent(int w) {
+    if (w == 1) return true;
+    if (w == 2) return Match.settings.players == 2;
+    return Match.worm[w].active;
+}
+
 // A clean match: every record at its default, the work areas released.
 void ResetMatchState();
 
