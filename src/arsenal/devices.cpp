@@ -28,8 +28,7 @@ void RestartComputerSnapshot(Worm& worm) {
 bool FitForExit(int x, int y, bool phasing) {
     if (!OnGrid(x, y)) return false;
     const CellContent c = Match.content[x][y];
-    return c == CONTENT_EMPTY || c == CONTENT_BONUS || c == CONTENT_TRAP ||
-           (phasing && c == CONTENT_WALL);
+    return IsOpenContent(c) || (phasing && c == CONTENT_WALL);
 }
 
 // The colours of the portal's cycle, frames 1 to 8.

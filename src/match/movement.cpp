@@ -21,11 +21,6 @@ bool IsParked(const Position& p) {
     return p == PARKED;
 }
 
-// Content of a cell; a cell off the grid counts as wall.
-CellContent ContentAt(int x, int y) {
-    return OnGrid(x, y) ? Match.content[x][y] : CONTENT_WALL;
-}
-
 bool IsFarEnd(int w, const Position& p) {
     const Worm& worm = Match.worm[w];
     return IsPlayer(w) && worm.wormholeOn && p == worm.wormholeB;
@@ -252,7 +247,7 @@ void MoveWorm(int w) {
         n.y = static_cast<uint8_t>(h.y + DIR_DY[worm.direction]);
     }
 
-    const CellContent at = ContentAt(n.x, n.y);
+    const CellContent at = ContentOrWall(n.x, n.y);
     bool obstacle = false;
     if (player && worm.phased) {
         bool worm_or_phased =
