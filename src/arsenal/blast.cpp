@@ -1,6 +1,8 @@
 #include "arsenal/blast.h"
 
 #include "arsenal/cell_drawing.h"
+#include "arsenal/traps.h"
+#include "computer/route_maps.h"
 #include "match/bonus.h"
 #include "match/level_end.h"
 #include "match/match_state.h"
@@ -14,22 +16,10 @@ void Add(BlastArea& area, int x, int y, uint8_t ring) {
         BlastCell{static_cast<uint8_t>(x), static_cast<uint8_t>(y), ring};
 }
 
-// A trap that went off leaves the table; its cell is freed unless a worm has moved onto it since.
-void RemoveExplodedTrap(int index) {
-    if (index < 1 || index > TRAP_COUNT) return;
-    TrapEntry& trap = Match.level.traps[static_cast<size_t>(index)];
-    if (!trap.used) return;
-    trap.used = false;
-    if (OnGrid(trap.x, trap.y) && Match.content[trap.x][trap.y] == CONTENT_TRAP)
-        Match.content[trap.x][trap.y] = CONTENT_EMPTY;
-}
-
 } // namespace
 
 bool WallLike(int x, int y) {
-    if (!OnGrid(x, y)) return true;
-    const CellContent c = Match.content[x][y];
-    return c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
+    return !OnGrid(x, y) || IsWallLike(Match.content[x][y]);
 }
 
 BlastArea BlastAreaOf(int x, int y) {
@@ -104,7 +94,8 @@ void ClearBlasts() {
             if (index < 1 || index > TRAP_COUNT) continue;
             const TrapEntry& trap = level.traps[static_cast<size_t>(index)];
             DrawBlast(trap.x, trap.y, ' ');
-            RemoveExplodedTrap(index);
+            // The trap leaves the table; its cell is freed unless a worm has moved onto it since.
+            RemoveTrap(index);
         }
         pending.count = 0;
     }

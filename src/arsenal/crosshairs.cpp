@@ -7,19 +7,9 @@
 
 namespace {
 
-// Content of a cell; off the grid counts as wall.
-CellContent ContentAt(int x, int y) {
-    return OnGrid(x, y) ? Match.content[x][y] : CONTENT_WALL;
-}
-
 // What stops a projectile's mark: worms, walls, the bonus, phasing heads (not a trap).
 bool IsObstacle(CellContent c) {
     return (c >= 1 && c <= CONTENT_BONUS) || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
-}
-
-// Where a Blocker can land: a free cell, the bonus or a trap.
-bool IsOpen(CellContent c) {
-    return c == CONTENT_EMPTY || c == CONTENT_BONUS || c == CONTENT_TRAP;
 }
 
 // A Blocker flies 9 cells (the worm moves once before the launch) over cells that are open.
@@ -53,13 +43,13 @@ void DrawAimingMark(int p) {
 
     const Position head = worm.body[1];
     const int dx = DIR_DX[worm.direction], dy = DIR_DY[worm.direction];
-    auto ahead = [&](int i) { return ContentAt(head.x + i * dx, head.y + i * dy); };
+    auto ahead = [&](int i) { return ContentOrWall(head.x + i * dx, head.y + i * dy); };
     int at = 0; // steps ahead of the mark, 0 for none
     if (kind == KIND_BLOCKER) {
         for (int i = 1; i < BLOCKER_REACH; ++i)
-            if (!IsOpen(ahead(i))) return;
+            if (!IsOpenContent(ahead(i))) return;
         const int y = head.y + BLOCKER_REACH * dy;
-        if (IsOpen(ahead(BLOCKER_REACH)) && y >= 2) at = BLOCKER_REACH;
+        if (IsOpenContent(ahead(BLOCKER_REACH)) && y >= 2) at = BLOCKER_REACH;
     } else {
         for (int i = 1; i <= LONGEST_AIM && at == 0; ++i) {
             if (!IsObstacle(ahead(i + 1))) continue;

@@ -10,10 +10,6 @@
 
 namespace {
 
-int PlayerColour(int p) {
-    return WORM_COLOUR[p];
-}
-
 // Starts the wave that carries effect toward the head, from the tail.
 void StartWave(Worm& worm, uint8_t effect) {
     worm.effectWave = worm.length;
@@ -32,8 +28,7 @@ void RestartComputerSnapshot(Worm& worm) {
 bool FitForExit(int x, int y, bool phasing) {
     if (!OnGrid(x, y)) return false;
     const CellContent c = Match.content[x][y];
-    return c == CONTENT_EMPTY || c == CONTENT_BONUS || c == CONTENT_TRAP ||
-           (phasing && c == CONTENT_WALL);
+    return IsOpenContent(c) || (phasing && c == CONTENT_WALL);
 }
 
 // The colours of the portal's cycle, frames 1 to 8.
@@ -56,7 +51,7 @@ bool StartBoost(int p) {
 
 bool StartAutopilot(int p) {
     Worm& worm = Match.worm[p];
-    SetMessage("Autopilot engaged", PlayerColour(p));
+    SetMessage("Autopilot engaged", WORM_COLOUR[p]);
     worm.autopilotTimer = AUTOPILOT_TICKS;
     worm.computerControlled = true;
     return true;
@@ -68,7 +63,7 @@ void AutopilotCountdown(int p) {
     SetTextBackground(0);
     SetTextColor(COLOUR_LIGHT_BLUE);
     WriteXY(21, 46, "   [ ");
-    SetTextColor(PlayerColour(p));
+    SetTextColor(WORM_COLOUR[p]);
     Write("Autopilot will disengage in: ");
     WriteInt(left / 10);
     SetTextColor(COLOUR_LIGHT_BLUE);

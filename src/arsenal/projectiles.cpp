@@ -3,6 +3,7 @@
 #include "arsenal/blast.h"
 #include "arsenal/cell_drawing.h"
 #include "arsenal/damage.h"
+#include "computer/route_maps.h"
 #include "match/bonus.h"
 #include "match/level_end.h"
 #include "match/match_state.h"
@@ -26,19 +27,8 @@ constexpr int ATOMIZER_SEGMENTS = 4;
 constexpr int16_t BOG_TICKS = 200;
 constexpr int16_t REVERSED_TICKS = 400;
 
-// The content of a cell; off the grid counts as wall.
-CellContent ContentOf(int x, int y) {
-    return OnGrid(x, y) ? Match.content[x][y] : CONTENT_WALL;
-}
-
 bool IsWorm(CellContent c) {
     return c >= 1 && c <= WORM_COUNT;
-}
-bool IsWallLike(CellContent c) {
-    return c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
-}
-bool IsFree(CellContent c) {
-    return c == CONTENT_EMPTY || c == CONTENT_BONUS || c == CONTENT_TRAP;
 }
 
 bool IsHeadOf(int w, int x, int y) {
@@ -68,7 +58,7 @@ void RepairTrail(const Projectile& shot) {
     const int x = shot.x, y = shot.y;
     if (!OnGrid(x, y)) return;
     const CellContent c = Match.content[x][y];
-    if (!IsFree(c)) return;
+    if (!IsOpenContent(c)) return;
     if (c == CONTENT_TRAP) {
         PutArenaGlyph(x, y, GLYPH_SUN, TRAP_COLOUR);
         return;
@@ -185,15 +175,16 @@ void AdvanceProjectile(int p, int s) {
     }
     const int x = shot.x, y = shot.y;
     if (shot.kind == KIND_BLOCKER) {
-        const CellContent ahead = ContentOf(x + DIR_DX[shot.direction], y + DIR_DY[shot.direction]);
+        const CellContent ahead =
+            ContentOrWall(x + DIR_DX[shot.direction], y + DIR_DY[shot.direction]);
         if (IsWorm(ahead) || IsWallLike(ahead)) shot.steps = BLOCKER_RANGE;
     }
-    const CellContent c = ContentOf(x, y);
+    const CellContent c = ContentOrWall(x, y);
     if (shot.kind == KIND_BLOCKER && shot.steps == BLOCKER_RANGE) {
         LandBlocker(p);
         return;
     }
-    if (IsFree(c)) {
+    if (IsOpenContent(c)) {
         DrawProjectile(p);
         return;
     }
@@ -226,7 +217,7 @@ void TraceLaser(int p) {
     for (int i = 0; i < LASER_RANGE; ++i) {
         x += DIR_DX[beam.direction];
         y += DIR_DY[beam.direction];
-        const CellContent c = ContentOf(x, y);
+        const CellContent c = ContentOrWall(x, y);
         if (IsWallLike(c)) return;
         if (IsWorm(c)) {
             const Worm& worm = Match.worm[c];

@@ -23,12 +23,6 @@ void TryTrap(int x, int y, int n) {
     if (HoldsTrap(x, y) && OneIn(n)) ExplodeTrap(x, y);
 }
 
-bool Present(int w) {
-    if (w == 1) return true;
-    if (w == 2) return Match.settings.players == 2;
-    return Match.worm[w].active;
-}
-
 bool InArea(const BlastArea& area, int x, int y) {
     for (int i = 0; i < area.count; ++i) {
         const BlastCell& c = area.cells[static_cast<size_t>(i)];
@@ -117,7 +111,7 @@ void ExplodeTrap(int x, int y) {
 
     // Every worm in the blast is marked before any of them loses a segment.
     bool hit[WORM_COUNT + 1] = {};
-    for (int w = 1; w <= WORM_COUNT; ++w) hit[w] = Present(w) && HasSegmentIn(w, area);
+    for (int w = 1; w <= WORM_COUNT; ++w) hit[w] = WormPresent(w) && HasSegmentIn(w, area);
     for (int w = 1; w <= WORM_COUNT; ++w) {
         if (!hit[w]) continue;
         const Worm& worm = Match.worm[w];

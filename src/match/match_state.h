@@ -56,6 +56,10 @@ inline bool OnGrid(int x, int y) {
 inline bool InInterior(int x, int y) {
     return x >= 2 && x <= ARENA_WIDTH - 1 && y >= 2 && y <= ARENA_HEIGHT - 1;
 }
+// A cell holding nothing, the bonus or a trap: open to a head or a shot.
+inline bool IsOpenContent(CellContent c) {
+    return c == CONTENT_EMPTY || c == CONTENT_BONUS || c == CONTENT_TRAP;
+}
 
 // A cell position, or a worm's segment.
 struct Position {
@@ -486,6 +490,18 @@ extern MatchState Match;
 // for that player.
 inline int DifficultyOf(int p) {
     return Match.difficultyOf[p] != 0 ? Match.difficultyOf[p] : Match.settings.difficulty;
+}
+
+// The content of a cell; a cell off the grid counts as wall.
+inline CellContent ContentOrWall(int x, int y) {
+    return OnGrid(x, y) ? Match.content[x][y] : CONTENT_WALL;
+}
+
+// Worm w is in play: worm 1; worm 2 with two players; a buddyworm while it is in the arena.
+inline bool WormPresent(int w) {
+    if (w == 1) return true;
+    if (w == 2) return Match.settings.players == 2;
+    return Match.worm[w].active;
 }
 
 // A clean match: every record at its default, the work areas released.

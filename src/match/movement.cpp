@@ -1,5 +1,6 @@
 #include "match/movement.h"
 
+#include "arsenal/cell_drawing.h"
 #include "arsenal/selection.h"
 #include "arsenal/traps.h"
 #include "arsenal/use_item.h"
@@ -20,38 +21,6 @@ bool IsParked(const Position& p) {
     return p == PARKED;
 }
 
-// Content of a cell; a cell off the grid counts as wall.
-CellContent ContentAt(int x, int y) {
-    return OnGrid(x, y) ? Match.content[x][y] : CONTENT_WALL;
-}
-
-void SetColourAttr(uint8_t attr) {
-    SetTextColor((attr & 15) | ((attr & 0x80) ? 16 : 0));
-    SetTextBackground((attr >> 4) & 7);
-}
-
-void PutGlyph(int x, int y, uint8_t glyph, int colour) {
-    if (!OnGrid(x, y)) return;
-    SetTextBackground(COLOUR_BLACK);
-    SetTextColor(colour);
-    // A cell that already shows this is left alone: only changed cells are written.
-    if (CellAt(x, y) == ScreenCell{glyph, Console.textAttr}) return;
-    GotoXY(x, y);
-    Write(static_cast<char>(glyph));
-}
-
-// The cell as the arena has it: its wall glyph in its attribute, or a blank.
-void DrawArenaCell(int x, int y) {
-    if (!OnGrid(x, y)) return;
-    const ArenaCell& cell = Match.arena[x][y];
-    SetColourAttr(cell.attr);
-    if (CellAt(x, y) != ScreenCell{cell.glyph, Console.textAttr}) {
-        GotoXY(x, y);
-        Write(static_cast<char>(cell.glyph));
-    }
-    SetTextBackground(COLOUR_BLACK);
-}
-
 bool IsFarEnd(int w, const Position& p) {
     const Worm& worm = Match.worm[w];
     return IsPlayer(w) && worm.wormholeOn && p == worm.wormholeB;
@@ -69,7 +38,7 @@ void DrawSegment(int w, int i, int colour, bool blank) {
     const Position& p = worm.body[i];
     if (IsParked(p) || IsFarEnd(w, p)) return;
     uint8_t glyph = blank ? ' ' : (i == 1 ? GLYPH_WORM_HEAD : GLYPH_WORM_BODY);
-    PutGlyph(p.x, p.y, glyph, colour);
+    PutArenaGlyph(p.x, p.y, glyph, colour);
 }
 
 // Worm w's segments from its tail down to the wave's front, in the colour of the pending effect.
@@ -172,7 +141,7 @@ void CloseEntranceBehind(int w) {
     if (Match.content[x][y] != CONTENT_EMPTY) return;
     Match.arena[x][y].glyph = Match.level.entranceGlyph[side];
     Match.content[x][y] = CONTENT_WALL;
-    for (int row = y - 1; row <= y + 1; ++row) DrawArenaCell(x, row);
+    for (int row = y - 1; row <= y + 1; ++row) DrawArenaCellAt(x, row);
 }
 
 // The old tail cell t after a move: a blank (or the trap lying under it), or the wall a phasing
@@ -180,14 +149,10 @@ void CloseEntranceBehind(int w) {
 void ClearTailCell(const Position& t) {
     if (!OnGrid(t.x, t.y)) return;
     if (Match.arena[t.x][t.y].glyph == ' ') {
-        if (Match.content[t.x][t.y] == CONTENT_TRAP) {
-            PutGlyph(t.x, t.y, GLYPH_SUN, COLOUR_RED);
-        } else {
-            PutGlyph(t.x, t.y, ' ', COLOUR_LIGHT_GREY);
-            Match.content[t.x][t.y] = CONTENT_EMPTY;
-        }
+        RepairFreeCell(t.x, t.y);
+        if (Match.content[t.x][t.y] != CONTENT_TRAP) Match.content[t.x][t.y] = CONTENT_EMPTY;
     } else {
-        DrawArenaCell(t.x, t.y);
+        DrawArenaCellAt(t.x, t.y);
         Match.content[t.x][t.y] = CONTENT_WALL;
     }
 }
@@ -244,7 +209,7 @@ void MoveWorm(int w) {
         if (worm.length <= worm.wormholeSteps) {
             for (const Position& end : {worm.wormholeA, worm.wormholeB}) {
                 if (!OnGrid(end.x, end.y)) continue;
-                DrawArenaCell(end.x, end.y);
+                DrawArenaCellAt(end.x, end.y);
                 Match.content[end.x][end.y] =
                     Match.arena[end.x][end.y].glyph == ' ' ? CONTENT_EMPTY : CONTENT_WALL;
                 // A trap the portal covered lies there again.
@@ -282,7 +247,7 @@ void MoveWorm(int w) {
         n.y = static_cast<uint8_t>(h.y + DIR_DY[worm.direction]);
     }
 
-    const CellContent at = ContentAt(n.x, n.y);
+    const CellContent at = ContentOrWall(n.x, n.y);
     bool obstacle = false;
     if (player && worm.phased) {
         bool worm_or_phased =
@@ -310,9 +275,9 @@ void MoveWorm(int w) {
         int colour = WormColour(w, false);
         bool blank = worm.cloaked;
         if (stillThere && (!player || !IsFarEnd(w, n)))
-            PutGlyph(n.x, n.y, blank ? ' ' : GLYPH_WORM_HEAD, colour);
+            PutArenaGlyph(n.x, n.y, blank ? ' ' : GLYPH_WORM_HEAD, colour);
         if (stillThere && worm.length > 1 && (!player || !IsFarEnd(w, worm.body[2])))
-            PutGlyph(worm.body[2].x, worm.body[2].y, blank ? ' ' : GLYPH_WORM_BODY, colour);
+            PutArenaGlyph(worm.body[2].x, worm.body[2].y, blank ? ' ' : GLYPH_WORM_BODY, colour);
 
         if (at == CONTENT_BONUS) Match.bonus.taker = static_cast<uint8_t>(w);
 
@@ -341,7 +306,7 @@ void RemoveBuddyworm(int w) {
     for (int i = 1; i <= worm.length; ++i) {
         const Position& p = worm.body[i];
         if (IsParked(p) || !OnGrid(p.x, p.y)) continue;
-        PutGlyph(p.x, p.y, ' ', COLOUR_LIGHT_GREY);
+        PutArenaGlyph(p.x, p.y, ' ', COLOUR_LIGHT_GREY);
         Match.content[p.x][p.y] = CONTENT_EMPTY;
     }
     worm.body[1] = PARKED;

@@ -26,13 +26,6 @@ bool TwoPlayers() {
     return Match.settings.players == 2;
 }
 
-// Worm 1; worm 2 with two players; a buddyworm while it is in the arena.
-bool Present(int w) {
-    if (w == 1) return true;
-    if (w == 2) return TwoPlayers();
-    return Match.worm[w].active;
-}
-
 int PlayerColour(int p) {
     return WORM_COLOUR[p];
 }
@@ -138,7 +131,7 @@ void ClearLastBlasts() {
 // Each present worm is steered when the computer drives it and moves.
 void MoveWorms() {
     for (int w = 1; w <= WORM_COUNT; ++w) {
-        if (!Present(w)) continue;
+        if (!WormPresent(w)) continue;
         Worm& worm = Match.worm[w];
         const bool player = w <= 2;
         if (KeyPressed()) HandleGameKey(ReadKey());
@@ -166,7 +159,7 @@ void MoveWorms() {
 // left with nothing to aim has his last mark taken away.
 void DrawAimingMarks() {
     for (int p = 1; p <= 2; ++p) {
-        if (!Present(p)) continue;
+        if (!WormPresent(p)) continue;
         const Arsenal& a = Match.arsenal[p];
         if (a.count[KIND_CROSSHAIRS] == 1 && a.count[a.selected] > 0)
             DrawAimingMark(p);
@@ -193,7 +186,7 @@ void LaunchProjectiles() {
 void AimLasers() {
     for (int p = 1; p <= 2; ++p) {
         LaserBeam& laser = Match.level.laser[p];
-        if (!laser.active || !Present(p)) continue;
+        if (!laser.active || !WormPresent(p)) continue;
         laser.x = Match.worm[p].body[1].x;
         laser.y = Match.worm[p].body[1].y;
     }
@@ -241,7 +234,7 @@ void WaitForQuarter(int s) {
 void RunSubSteps() {
     for (int s = 0; s <= 4; ++s) {
         for (int p = 1; p <= 2; ++p) {
-            if (!Present(p)) continue;
+            if (!WormPresent(p)) continue;
             Worm& worm = Match.worm[p];
             if (worm.boostOn && s == 3 && !worm.haltedByShield) BoostMove(p);
             AdvanceProjectile(p, s);
@@ -298,7 +291,7 @@ void CountDownBogAndWaves() {
             if (worm.bogTimer > 0) --worm.bogTimer;
             if (worm.bogTimer == 0) worm.bogged = false;
         }
-        if (Present(w)) EffectWaveStep(w);
+        if (WormPresent(w)) EffectWaveStep(w);
     }
 }
 
