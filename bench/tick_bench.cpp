@@ -132,6 +132,11 @@ void KeepFiring() {
     laser.direction = Match.worm[1].direction;
 }
 
+// A count over the run reported as its mean per tick.
+benchmark::Counter PerTick(uint64_t n) {
+    return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+}
+
 void RunTicks(benchmark::State& state, bool fighting) {
     SetUpSteadyLevel();
     if (fighting)
@@ -150,12 +155,9 @@ void RunTicks(benchmark::State& state, bool fighting) {
         flying += Match.level.projectile[1].active + Match.level.projectile[2].active;
         if (Match.level.levelOver) state.SkipWithError("a worm crashed");
     }
-    const auto perTick = [](uint64_t n) {
-        return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
-    };
-    state.counters["cellsPerTick"] = perTick(writes);
-    state.counters["allocsPerTick"] = perTick(Allocations);
-    if (fighting) state.counters["inFlightPerTick"] = perTick(flying);
+    state.counters["cellsPerTick"] = PerTick(writes);
+    state.counters["allocsPerTick"] = PerTick(Allocations);
+    if (fighting) state.counters["inFlightPerTick"] = PerTick(flying);
 }
 
 void BM_TwoPlayerTick(benchmark::State& state) {
@@ -235,12 +237,9 @@ void BM_TwoPlayerDevicesTick(benchmark::State& state) {
         writes += Console.cellWrites - before;
         if (Match.level.levelOver) state.SkipWithError("a worm crashed");
     }
-    const auto perTick = [](uint64_t n) {
-        return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
-    };
-    state.counters["cellsPerTick"] = perTick(writes);
-    state.counters["allocsPerTick"] = perTick(Allocations);
-    state.counters["blastsClearedPerTick"] = perTick(cleared);
+    state.counters["cellsPerTick"] = PerTick(writes);
+    state.counters["allocsPerTick"] = PerTick(Allocations);
+    state.counters["blastsClearedPerTick"] = PerTick(cleared);
 }
 BENCHMARK(BM_TwoPlayerDevicesTick)->Repetitions(9)->ReportAggregatesOnly(true);
 

@@ -249,6 +249,38 @@ const char* OutName(WormStatus status) {
     return status == WORM_DIED ? "died" : "crashed";
 }
 
+// How the levels played so far ended.
+struct LevelTally {
+    long goals = 0, crashes = 0, caps = 0;
+};
+
+// How level number level of the match just ended: "goal:P1", "crashed:P2", "died:P1" or "cap",
+// several joined with commas; counted in tally as a crash, else a goal, else a cap.
+std::string LevelEnd(const SimOptions& o, int level, LevelTally& tally) {
+    std::string end;
+    auto add = [&end](const std::string& what) { end += (end.empty() ? "" : ",") + what; };
+    bool crashed = false, reached = false;
+    for (int p = 1; p <= o.players; ++p)
+        if (Match.scores.levelScore[p][level] >= o.goal) {
+            add("goal:P" + std::to_string(p));
+            reached = true;
+        }
+    for (int p = 1; p <= o.players; ++p)
+        if (Match.worm[p].status != WORM_ALIVE) {
+            add(std::string(OutName(Match.worm[p].status)) + ":P" + std::to_string(p));
+            crashed = true;
+        }
+    if (crashed) {
+        ++tally.crashes;
+    } else if (reached) {
+        ++tally.goals;
+    } else {
+        add("cap");
+        ++tally.caps;
+    }
+    return end;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Whole matches with the shop
 
@@ -268,7 +300,7 @@ MatchSettings ShopMatchSettings(const SimOptions& o) {
     const size_t count = std::min<size_t>(o.levels.size(), MAX_LEVELS);
     for (size_t l = 0; l < count; ++l) s.levelNames[l] = o.levels[l];
     s.levelCount = static_cast<uint8_t>(count);
-    s.keyNames = {"UP", "DO", "LE", "RI", "RETURN", "+", "-", "E", "X", "S", "F", "TAB", "Q", "A"};
+    s.keyNames = DEFAULT_KEY_NAMES;
     return s;
 }
 
@@ -281,7 +313,8 @@ struct LevelClock {
     double started = 0.0;
     double cpu = 0.0;
     uint64_t ticks = 0;
-    long levels = 0, goals = 0, crashes = 0, caps = 0;
+    long levels = 0;
+    LevelTally tally;
 
     void Stop() {
         if (!inLevel) return;
@@ -291,21 +324,7 @@ struct LevelClock {
         const uint32_t played = Match.level.ticksPlayed;
         ticks += played;
         ++levels;
-        std::string end;
-        bool crashed = false, reached = false;
-        for (int p = 1; p <= options->players; ++p)
-            if (Match.scores.levelScore[p][level] >= options->goal) {
-                end += (end.empty() ? "goal:P" : ",goal:P") + std::to_string(p);
-                reached = true;
-            }
-        for (int p = 1; p <= options->players; ++p)
-            if (Match.worm[p].status != WORM_ALIVE) {
-                end += (end.empty() ? "" : ",") + std::string(OutName(Match.worm[p].status)) +
-                       ":P" + std::to_string(p);
-                crashed = true;
-            }
-        if (!crashed && !reached) end += end.empty() ? "cap" : ",cap";
-        crashed ? ++crashes : reached ? ++goals : ++caps;
+        const std::string end = LevelEnd(*options, level, tally);
         std::printf("match=%ld level=\"%s\" ticks=%u p1=%d p2=%d len1=%d len2=%d end=%s\n", match,
                     Match.settings.levelNames[level - 1].c_str(), played,
                     Match.scores.levelScore[1][level], Match.scores.levelScore[2][level],
@@ -352,7 +371,7 @@ int PlayShopMatches(const SimOptions& o) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
     std::printf("summary: matches=%ld levels=%ld goal=%ld crashed=%ld capped=%ld "
                 "us_per_tick=%.1f matches_per_s=%.1f\n",
-                o.count, Clock.levels, Clock.goals, Clock.crashes, Clock.caps,
+                o.count, Clock.levels, Clock.tally.goals, Clock.tally.crashes, Clock.tally.caps,
                 Clock.ticks == 0 ? 0.0 : Clock.cpu / static_cast<double>(Clock.ticks),
                 seconds > 0.0 ? static_cast<double>(o.count) / seconds : 0.0);
     return 0;
@@ -373,7 +392,7 @@ int main(int argc, char** argv) {
     };
     if (o.matches) return PlayShopMatches(o);
 
-    long goals = 0, crashes = 0, caps = 0;
+    LevelTally tally;
     uint64_t ticks = 0;
     double cpu = 0.0;
     for (long k = 0; k < o.count; ++k) {
@@ -384,34 +403,14 @@ int main(int argc, char** argv) {
         cpu += CpuMicroseconds() - before;
         const uint32_t played = Match.level.ticksPlayed;
         ticks += played;
-
-        std::string end;
-        auto add = [&end](const std::string& what) { end += (end.empty() ? "" : ",") + what; };
-        bool crashed = false, reached = false;
-        for (int p = 1; p <= o.players; ++p)
-            if (Match.scores.levelScore[p][1] >= o.goal) {
-                add("goal:P" + std::to_string(p));
-                reached = true;
-            }
-        for (int p = 1; p <= o.players; ++p)
-            if (Match.worm[p].status != WORM_ALIVE) {
-                add(std::string(OutName(Match.worm[p].status)) + ":P" + std::to_string(p));
-                crashed = true;
-            }
-        const bool capped = !crashed && !reached;
-        if (capped) add("cap");
-        if (crashed)
-            ++crashes;
-        else if (reached)
-            ++goals;
-        else
-            ++caps;
+        const std::string end = LevelEnd(o, 1, tally);
         std::printf("level=\"%s\" ticks=%u p1=%d p2=%d len1=%d len2=%d end=%s\n", level.c_str(),
                     played, Match.scores.levelScore[1][1], Match.scores.levelScore[2][1],
                     Match.worm[1].length, o.players == 2 ? Match.worm[2].length : 0, end.c_str());
     }
     ReleaseWorkAreas();
     std::printf("summary: levels=%ld goal=%ld crashed=%ld capped=%ld us_per_tick=%.1f\n", o.count,
-                goals, crashes, caps, ticks == 0 ? 0.0 : cpu / static_cast<double>(ticks));
+                tally.goals, tally.crashes, tally.caps,
+                ticks == 0 ? 0.0 : cpu / static_cast<double>(ticks));
     return 0;
 }

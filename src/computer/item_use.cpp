@@ -67,11 +67,6 @@ int16_t DistanceAtHead(int p) {
     return RouteMap(p)[head.x][head.y].distance;
 }
 
-// Random(100) below a chance; the draw is made whatever the chance.
-bool Chance(int percent) {
-    return Random(100) < percent;
-}
-
 // The attacks: the weapons that may finish off the target, with Smasher only when nothing better
 // is held.
 void AttackDesires(int p, std::array<int, CHOOSABLE_KINDS + 1>& desire) {

@@ -423,18 +423,22 @@ void KeepListedCells(ListedCells& l, int m) {
     l.version = ++listVersions;
 }
 
+// The cells that stop the rays of map m's fill. Buddyworms never phase, and a phasing worm's
+// fill treats no cell as wall-like.
+const ColumnBits* StopsOf(int m, const BlockedColumns& blocked) {
+    return m <= 2 && Match.worm[m].phased ? OUTSIDE.data() : blocked.data();
+}
+
 // One call of the fill of map m, with the cells that stop it; recorded in call when given.
 void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     MapFill& f = Match.level.fill[m];
     DistanceMap& map = RouteMap(m);
     ColumnBits* const marks = Match.work->markBits[m].data();
     // The map's owner, whose head a fill toward a worm or a random point looks out for: worm 1,
-    // worm 2, or worm 3 for the buddyworms' map. Buddyworms never phase, and a phasing worm's
-    // fill treats no cell as wall-like.
+    // worm 2, or worm 3 for the buddyworms' map.
     const Worm& owner = Match.worm[m];
-    const bool phasing = m <= 2 && owner.phased;
     const int headX = owner.body[1].x, headY = owner.body[1].y;
-    const ColumnBits* const stops = phasing ? OUTSIDE.data() : blocked.data();
+    const ColumnBits* const stops = StopsOf(m, blocked);
     ListedCells& listed = ListedCellsOf(m);
     FillWork w(f, CellList(m).data(), map, marks, listed.cells.data(), stops);
     // The list entries the call writes: from the end of the list on, or from 1 after a restart.
@@ -654,9 +658,6 @@ void AdvanceRouteMaps() {
     // one stood before its call takes over that call instead of doing the same work again.
     static FillCall call; // the last call that a later map takes over
     std::array<int, ROUTE_MAPS + 1> source{};
-    auto stopsOf = [&](int m) {
-        return m <= 2 && Match.worm[m].phased ? OUTSIDE.data() : blocked.data();
-    };
     for (int m = 1; m <= ROUTE_MAPS; ++m) {
         if (source[m] != 0) {
             TakeOver(call, source[m], m);
@@ -664,8 +665,8 @@ void AdvanceRouteMaps() {
         }
         bool followed = false;
         for (int b = m + 1; b <= ROUTE_MAPS; ++b) {
-            if (source[b] != 0 || stopsOf(b) != stopsOf(m)) continue;
-            if (SameState(m, b, stopsOf(m))) {
+            if (source[b] != 0 || StopsOf(b, blocked) != StopsOf(m, blocked)) continue;
+            if (SameState(m, b, StopsOf(m, blocked))) {
                 source[b] = m;
                 followed = true;
             }

@@ -36,11 +36,6 @@ bool IsObstacle(uint8_t c) {
     return Blocked(c);
 }
 
-// Random(100) below a chance; the draw is made whatever the chance.
-bool Chance(int percent) {
-    return Random(100) < percent;
-}
-
 int OpponentOf(int w) {
     return (w == 1 || w == 3) ? 2 : 1;
 }
@@ -71,6 +66,10 @@ int LevelScore(int p) {
 }
 
 } // namespace
+
+bool Chance(int percent) {
+    return Random(100) < percent;
+}
 
 int SkillLevelOf(int w) {
     if (w <= 2 && Match.worm[w].autopilotTimer > 0) return SKILL_AUTOPILOT;

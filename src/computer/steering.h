@@ -41,6 +41,8 @@ struct SteerInputs {
     int skill = SKILL_EASY;
 };
 
+// Random(100) below a chance in percent; the draw is made whatever the chance.
+bool Chance(int percent);
 // 4 while an Autopilot runs, else the match's difficulty; a buddyworm always has the difficulty.
 int SkillLevelOf(int w);
 // Stinger + Laser + Smasher + 4 x Atomizer held by player p.
