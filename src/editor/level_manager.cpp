@@ -470,14 +470,8 @@ void DrawLevelList() {
 
 bool CreateLevelFile(std::string_view name) {
     std::string text = std::string(LEVEL_MAGIC) + "\r\n" + std::string(EMPTY_LEVEL_TEXT);
-    int code = WriteWholeFile(TMP_FILE, text);
-    if (code != IO_OK) {
-        ReportFileError(code, TMP_FILE);
-        return false;
-    }
-    code = EncipherTmpInto(false, LevelFilePath(LevelManager.levelSubdirectory, name));
-    EraseFile(TMP_FILE);
-    return code == IO_OK;
+    return WriteEnciphered(false, LevelFilePath(LevelManager.levelSubdirectory, name), text) ==
+           IO_OK;
 }
 
 void RunLevelManager() {
