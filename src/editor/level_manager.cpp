@@ -421,15 +421,9 @@ void ScanLevels() {
     for (const std::string& file :
          ListFilesWithExtension(m.levelSubdirectory, LEVEL_EXTENSION, LEVEL_FILE_MAX)) {
         std::string entry;
-        if (!LevelEntryOfFile(file, entry)) continue;
-        // Insertion sort: the new entry moves towards the front while it is the smaller.
-        int j = ++m.fileCount;
-        while (j > 1 && entry < m.names[static_cast<size_t>(j - 1)]) {
-            m.names[static_cast<size_t>(j)] = m.names[static_cast<size_t>(j - 1)];
-            --j;
-        }
-        m.names[static_cast<size_t>(j)] = entry;
+        if (LevelEntryOfFile(file, entry)) m.names[static_cast<size_t>(++m.fileCount)] = entry;
     }
+    std::sort(m.names.begin() + 1, m.names.begin() + 1 + m.fileCount);
     // Files may also vanish behind the manager's back: the selection stays on the list.
     if (m.fileCount == 0) {
         m.firstShown = 1;
