@@ -274,8 +274,6 @@ void EditSelected() {
     SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     EditLevel(LevelManager.levelSubdirectory, name);
-    SetTextBackground(COLOUR_BLACK);
-    ClearScreen();
     DrawManagerScreen();
     DrawLevelList();
 }
