@@ -416,7 +416,6 @@ void RestFocusedElement() {
 
 void OpenEditor(std::string_view directory, std::string_view name) {
     Editor = EditorState{};
-    Editor.levelDirectory = std::string(directory);
     Editor.levelName = std::string(name);
     Editor.levelPath = LevelFilePath(directory, name);
     DrawDefaultFrame(Editor.grid);

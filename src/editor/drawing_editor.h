@@ -43,7 +43,6 @@ struct EditorState {
     bool entryPointsShown = false;
     bool blinkOn = true;
     bool leaveEditor = false;
-    std::string levelDirectory;
     std::string levelName;
     // The file the level is read from and saved to.
     std::string levelPath;

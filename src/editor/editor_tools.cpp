@@ -81,18 +81,10 @@ void WaitForAnyKey() {
     if (ReadKey() == 0) ReadKey();
 }
 
-// The level as a plain file in KS3.TMP, enciphered into the level file; false when the level
-// file was not written (the failure has been shown).
+// The level enciphered into its file; false when the level file was not written (the failure
+// has been shown).
 bool WriteLevelFile() {
-    std::string text = std::string(LEVEL_MAGIC) + "\r\n" + EncodeLevelText(Editor.grid);
-    int code = WriteWholeFile(TMP_FILE, text);
-    if (code != IO_OK) {
-        ReportFileError(code, TMP_FILE);
-        return false;
-    }
-    code = EncipherTmpInto(false, Editor.levelPath);
-    EraseFile(TMP_FILE);
-    return code == IO_OK;
+    return WriteEnciphered(false, Editor.levelPath, LevelFileText(Editor.grid)) == IO_OK;
 }
 
 void DrawQuitChoices(int chosen) {

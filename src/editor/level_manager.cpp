@@ -274,8 +274,6 @@ void EditSelected() {
     SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     EditLevel(LevelManager.levelSubdirectory, name);
-    SetTextBackground(COLOUR_BLACK);
-    ClearScreen();
     DrawManagerScreen();
     DrawLevelList();
 }
@@ -421,15 +419,9 @@ void ScanLevels() {
     for (const std::string& file :
          ListFilesWithExtension(m.levelSubdirectory, LEVEL_EXTENSION, LEVEL_FILE_MAX)) {
         std::string entry;
-        if (!LevelEntryOfFile(file, entry)) continue;
-        // Insertion sort: the new entry moves towards the front while it is the smaller.
-        int j = ++m.fileCount;
-        while (j > 1 && entry < m.names[static_cast<size_t>(j - 1)]) {
-            m.names[static_cast<size_t>(j)] = m.names[static_cast<size_t>(j - 1)];
-            --j;
-        }
-        m.names[static_cast<size_t>(j)] = entry;
+        if (LevelEntryOfFile(file, entry)) m.names[static_cast<size_t>(++m.fileCount)] = entry;
     }
+    std::sort(m.names.begin() + 1, m.names.begin() + 1 + m.fileCount);
     // Files may also vanish behind the manager's back: the selection stays on the list.
     if (m.fileCount == 0) {
         m.firstShown = 1;
@@ -470,14 +462,8 @@ void DrawLevelList() {
 
 bool CreateLevelFile(std::string_view name) {
     std::string text = std::string(LEVEL_MAGIC) + "\r\n" + std::string(EMPTY_LEVEL_TEXT);
-    int code = WriteWholeFile(TMP_FILE, text);
-    if (code != IO_OK) {
-        ReportFileError(code, TMP_FILE);
-        return false;
-    }
-    code = EncipherTmpInto(false, LevelFilePath(LevelManager.levelSubdirectory, name));
-    EraseFile(TMP_FILE);
-    return code == IO_OK;
+    return WriteEnciphered(false, LevelFilePath(LevelManager.levelSubdirectory, name), text) ==
+           IO_OK;
 }
 
 void RunLevelManager() {

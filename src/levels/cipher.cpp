@@ -105,3 +105,14 @@ FileResult ReadDeciphered(bool hiScoreKey, std::string_view source, std::string&
     if (result.code != IO_OK) plain.clear();
     return result;
 }
+
+int WriteEnciphered(bool hiScoreKey, std::string_view target, std::string_view plain) {
+    int code = WriteWholeFile(TMP_FILE, plain);
+    if (code != IO_OK) {
+        ReportFileError(code, TMP_FILE);
+        return code;
+    }
+    code = EncipherTmpInto(hiScoreKey, target);
+    EraseFile(TMP_FILE);
+    return code;
+}

@@ -59,3 +59,8 @@ int DecipherIntoTmp(bool hiScoreKey, std::string_view source);
 // failed: the source that could not be read, or KS3.TMP that could not be written or read
 // (KS3.TMP then stays, if it is there at all). plain is empty after a failure.
 FileResult ReadDeciphered(bool hiScoreKey, std::string_view source, std::string& plain);
+
+// The whole write: plain put into KS3.TMP, enciphered into target and KS3.TMP erased. Failures
+// are shown with the file-error box; returns IO_OK, or the code of the failure (nothing of plain
+// reached target when KS3.TMP could not be written).
+int WriteEnciphered(bool hiScoreKey, std::string_view target, std::string_view plain);

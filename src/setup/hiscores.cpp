@@ -180,13 +180,7 @@ HiScoreTable LoadHiScores() {
 }
 
 void SaveHiScores(const HiScoreTable& table) {
-    int code = WriteWholeFile(TMP_FILE, HiScoreFileText(table));
-    if (code != IO_OK) {
-        ReportFileError(code, TMP_FILE);
-        return;
-    }
-    EncipherTmpInto(true, HISCORE_FILE);
-    EraseFile(TMP_FILE);
+    WriteEnciphered(true, HISCORE_FILE, HiScoreFileText(table));
 }
 
 namespace {

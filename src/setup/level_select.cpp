@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "console/files.h"
 
+#include <algorithm>
+
 LevelList Levels;
 Playlist LevelPlaylist;
 LevelBoxLook LevelBox;
@@ -66,16 +68,8 @@ void BuildLevelList(std::string_view levelDirectory) {
         if (Levels.count < LEVEL_LIST_MAX && LevelEntryOfFile(file, entry))
             Levels.names[++Levels.count] = entry;
     }
-    // Insertion sort of the file entries; the built-in levels keep their places.
-    for (int i = BUILT_IN_LEVELS + 2; i <= Levels.count; ++i) {
-        std::string moving = Levels.names[i];
-        int j = i;
-        while (j > BUILT_IN_LEVELS + 1 && Levels.names[j - 1] > moving) {
-            Levels.names[j] = Levels.names[j - 1];
-            --j;
-        }
-        Levels.names[j] = moving;
-    }
+    // The file entries sorted; the built-in levels keep their places.
+    std::sort(Levels.names.begin() + BUILT_IN_LEVELS + 1, Levels.names.begin() + Levels.count + 1);
     Levels.levelListTop = 1;
     Levels.levelCursorRow = 1;
     LevelPlaylist = Playlist{};
