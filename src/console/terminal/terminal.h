@@ -72,8 +72,7 @@ struct TerminalState {
     ColourDepth depth = ColourDepth::Mono;
     std::array<wchar_t, 256> glyphs{};
     // Each glyph as the bytes to send (UTF-8, or ASCII), and each attribute's look.
-    std::array<std::array<char, 4>, 256> glyphBytes{};
-    std::array<uint8_t, 256> glyphLength{};
+    std::array<std::string, 256> glyphBytes{};
     std::array<AttributeLook, 256> looks{};
     Capabilities caps;
     OutputState output;
