@@ -319,7 +319,6 @@ void SetUpGlyphs(bool unicode) {
 void SetUpOutput() {
     Capabilities& caps = Terminal.caps;
     caps.moveTo = Capability("cup");
-    caps.moveRight = Capability("cuf");
     caps.moveColumn = Capability("hpa");
     caps.plain = Capability("sgr0");
     caps.bold = Capability("bold");
@@ -338,7 +337,7 @@ void SetUpOutput() {
         Ready.background[static_cast<size_t>(colour)] = MakeSequence(caps.background, colour);
     }
     // The relative moves, the same wherever the screen is.
-    const char* right = caps.moveRight;
+    const char* right = Capability("cuf");
     const char* left = Capability("cub");
     const char* down = Capability("cud");
     const char* up = Capability("cuu");

@@ -31,7 +31,6 @@ struct KeyBinding {
 // The terminal's own strings for what the platform sends itself (nullptr where it has none).
 struct Capabilities {
     const char* moveTo = nullptr;     // cup
-    const char* moveRight = nullptr;  // cuf
     const char* moveColumn = nullptr; // hpa
     const char* plain = nullptr;      // sgr0
     const char* bold = nullptr;
