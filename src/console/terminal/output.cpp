@@ -16,14 +16,10 @@ static_assert(COLOR_BLACK == TERM_BLACK && COLOR_RED == TERM_RED && COLOR_GREEN 
 
 namespace terminal {
 
-namespace {
-
 const char* Capability(const char* name) {
     const char* value = tigetstr(name);
     return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
-
-} // namespace
 
 bool TooSmall() {
     return LINES < SCREEN_HEIGHT || COLS < SCREEN_WIDTH;

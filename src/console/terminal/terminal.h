@@ -127,6 +127,8 @@ void RemoveSignalHandlers();
 void RestoreAtExit();
 
 // ---- Output of changed cells (output.cpp) ----
+// The terminal's string of that name, nullptr where it has none.
+const char* Capability(const char* name);
 bool TooSmall();
 // Before curses writes to the terminal: plain colours, as curses believes them to be, and no more
 // assumptions about the cursor or colours afterwards.
