@@ -30,8 +30,7 @@ menu=()
 editor=()
 for run in $(seq 1 "$runs"); do
     pane="idle$run"
-    t new-session -d -s "$pane" -x 80 -y 50 -c "$work" \
-        "env -i PATH=/usr/bin:/bin HOME='$work' TERM=$term '$game'"
+    start_game_bare
     wait_for "M A D E   B Y" "the main menu"
     menu+=("$(idle_cost)")
     keys Down Space

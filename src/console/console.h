@@ -140,6 +140,8 @@ void Today(int& day, int& month, int& year);
 extern const std::array<char32_t, 256> CP437_UNICODE;
 std::string Cp(std::string_view utf8);
 std::string Cp437ToUtf8(std::string_view cp437);
+// A character of the Basic Multilingual Plane added to out in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 
 // The screen as the player sees it, for tests and diagnostics: text in UTF-8, one row a line.
 std::string ScreenText(int x, int y, int length);

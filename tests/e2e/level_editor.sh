@@ -10,13 +10,9 @@ pane=editor
 
 # One human player, speed 3, start length 5, goal 30, shop off, a single game; the level cursor
 # on WALL (the level box finds it once the file exists).
-for line in 0 1 0 1 2 3 5 30 0 1 0 1 UP DO LE RI RETURN + - E X S F TAB Q A 1 "WALL    "; do
-    printf '%s\r\n' "$line"
-done >KS3.OPT
-for _ in $(seq 29 40); do printf '\r\n'; done >>KS3.OPT
+write_options 0 1 0 1 2 3 5 30 0 1 0 1 UP DO LE RI RETURN + - E X S F TAB Q A 1 "WALL    "
 
-t new-session -d -s editor -x 80 -y 50 -c "$work" \
-    "env -i PATH=/usr/bin:/bin HOME='$work' TERM=$term '$game'"
+start_game_bare
 wait_for "M A D E   B Y" "the main menu"
 keys Down
 wait_for "Press SPACE to enter the level editor" "the help line of LEVEL EDITOR"

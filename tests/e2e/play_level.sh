@@ -9,13 +9,9 @@ E2eStart play "$1"
 pane=play
 
 # One human player, speed 3, start length 5, goal 30, shop off, a single game on the empty level.
-for line in 0 1 0 1 2 3 5 30 0 1 0 1 UP DO LE RI RETURN + - E X S F TAB Q A 1 "Level 1 "; do
-    printf '%s\r\n' "$line"
-done >KS3.OPT
-for _ in $(seq 29 40); do printf '\r\n'; done >>KS3.OPT
+write_options 0 1 0 1 2 3 5 30 0 1 0 1 UP DO LE RI RETURN + - E X S F TAB Q A 1 "Level 1 "
 
-t new-session -d -s play -x 80 -y 50 -c "$work" \
-    "env -i PATH=/usr/bin:/bin HOME='$work' TERM=$term '$game'"
+start_game_bare
 wait_for "M A D E   B Y" "the main menu"
 keys Space
 wait_for "Start game" "the game options screen"

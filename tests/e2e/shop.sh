@@ -9,11 +9,8 @@ source "$(dirname "$0")/lib/tmux.sh"
 E2eStart shop "$1"
 
 # Two humans, speed 5, length 5, goal 1000, score match, shop on, a full game of Level 1 twice.
-for line in 0 2 0 0 2 5 5 1000 0 1 1 0 UP DO LE RI RETURN + - E X S F TAB Q A 1 "Level 1 " \
-    "Level 1 " "Level 1 "; do
-    printf '%s\r\n' "$line"
-done >KS3.OPT
-for _ in $(seq 31 40); do printf '\r\n'; done >>KS3.OPT
+write_options 0 2 0 0 2 5 5 1000 0 1 1 0 UP DO LE RI RETURN + - E X S F TAB Q A 1 "Level 1 " \
+    "Level 1 " "Level 1 "
 
 # Row y of the screen from column x on, n characters (counted as characters, not bytes).
 export LC_ALL=C.UTF-8

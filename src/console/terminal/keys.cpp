@@ -49,8 +49,8 @@ void SetUpKeys() {
             int scan = 0;
             uint8_t modifiers = 0;
             if (!ParseModifiedArrowName(name, scan, modifiers)) continue;
-            const char* bytes = tigetstr(name.c_str());
-            if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1)) continue;
+            const char* bytes = Capability(name.c_str());
+            if (bytes == nullptr) continue;
             AddBinding(key_defined(bytes), Extended(scan, modifiers));
         }
     }

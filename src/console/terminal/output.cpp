@@ -16,14 +16,10 @@ static_assert(COLOR_BLACK == TERM_BLACK && COLOR_RED == TERM_RED && COLOR_GREEN 
 
 namespace terminal {
 
-namespace {
-
 const char* Capability(const char* name) {
     const char* value = tigetstr(name);
     return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
-
-} // namespace
 
 bool TooSmall() {
     return LINES < SCREEN_HEIGHT || COLS < SCREEN_WIDTH;
@@ -214,9 +210,9 @@ void PutCell(int index) {
     MoveTo(row, column);
     const AttributeLook& look = Terminal.looks[cell.attr];
     uint8_t glyph = look.look.blank ? ' ' : cell.glyph;
-    SetLook(look, Terminal.glyphLength[glyph] == 1 && Terminal.glyphBytes[glyph][0] == ' ');
+    SetLook(look, Terminal.glyphBytes[glyph] == " ");
     if (lastCell && Terminal.caps.lastCellScrolls) Emit(Terminal.caps.marginsOff);
-    Terminal.pending.append(Terminal.glyphBytes[glyph].data(), Terminal.glyphLength[glyph]);
+    Terminal.pending.append(Terminal.glyphBytes[glyph]);
     if (lastCell && Terminal.caps.lastCellScrolls) Emit(Terminal.caps.marginsOn);
     // At the right edge the terminal may or may not have wrapped: better not to guess.
     if (column + 1 < COLS)
@@ -311,28 +307,14 @@ void SetUpGlyphs(bool unicode) {
         auto character = static_cast<wchar_t>(CP437_UNICODE[glyph]);
         bool drawable = unicode && wcwidth(character) == 1;
         Terminal.glyphs[i] = drawable ? character : static_cast<wchar_t>(Cp437Ascii(glyph));
-        auto c = static_cast<uint32_t>(Terminal.glyphs[i]);
-        std::array<char, 4>& bytes = Terminal.glyphBytes[i];
-        if (c < 0x80) {
-            bytes[0] = static_cast<char>(c);
-            Terminal.glyphLength[i] = 1;
-        } else if (c < 0x800) {
-            bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-            bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-            Terminal.glyphLength[i] = 2;
-        } else {
-            bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-            bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-            Terminal.glyphLength[i] = 3;
-        }
+        Terminal.glyphBytes[i].clear();
+        AppendUtf8(Terminal.glyphBytes[i], static_cast<char32_t>(Terminal.glyphs[i]));
     }
 }
 
 void SetUpOutput() {
     Capabilities& caps = Terminal.caps;
     caps.moveTo = Capability("cup");
-    caps.moveRight = Capability("cuf");
     caps.moveColumn = Capability("hpa");
     caps.plain = Capability("sgr0");
     caps.bold = Capability("bold");
@@ -351,7 +333,7 @@ void SetUpOutput() {
         Ready.background[static_cast<size_t>(colour)] = MakeSequence(caps.background, colour);
     }
     // The relative moves, the same wherever the screen is.
-    const char* right = caps.moveRight;
+    const char* right = Capability("cuf");
     const char* left = Capability("cub");
     const char* down = Capability("cud");
     const char* up = Capability("cuu");

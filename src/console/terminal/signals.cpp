@@ -25,8 +25,8 @@ std::array<bool, NSIG> Handled{};
 // ---- Giving the terminal back -----------------------------------------------------------------
 
 void AppendRestoreBytes(const char* capability) {
-    const char* bytes = tigetstr(capability);
-    if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1)) return;
+    const char* bytes = Capability(capability);
+    if (bytes == nullptr) return;
     size_t length = std::strlen(bytes);
     if (Terminal.restoreLength + length > Terminal.restoreBytes.size()) return;
     std::memcpy(Terminal.restoreBytes.data() + Terminal.restoreLength, bytes, length);

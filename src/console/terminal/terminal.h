@@ -31,7 +31,6 @@ struct KeyBinding {
 // The terminal's own strings for what the platform sends itself (nullptr where it has none).
 struct Capabilities {
     const char* moveTo = nullptr;     // cup
-    const char* moveRight = nullptr;  // cuf
     const char* moveColumn = nullptr; // hpa
     const char* plain = nullptr;      // sgr0
     const char* bold = nullptr;
@@ -72,8 +71,7 @@ struct TerminalState {
     ColourDepth depth = ColourDepth::Mono;
     std::array<wchar_t, 256> glyphs{};
     // Each glyph as the bytes to send (UTF-8, or ASCII), and each attribute's look.
-    std::array<std::array<char, 4>, 256> glyphBytes{};
-    std::array<uint8_t, 256> glyphLength{};
+    std::array<std::string, 256> glyphBytes{};
     std::array<AttributeLook, 256> looks{};
     Capabilities caps;
     OutputState output;
@@ -129,6 +127,8 @@ void RemoveSignalHandlers();
 void RestoreAtExit();
 
 // ---- Output of changed cells (output.cpp) ----
+// The terminal's string of that name, nullptr where it has none.
+const char* Capability(const char* name);
 bool TooSmall();
 // Before curses writes to the terminal: plain colours, as curses believes them to be, and no more
 // assumptions about the cursor or colours afterwards.

@@ -103,8 +103,7 @@ void FirstEntry() {
     }
     set_term(Terminal.screen);
     // A terminal that cannot move the cursor (TERM=dumb) would only scroll the screen by.
-    const char* moveTo = tigetstr("cup");
-    if (moveTo == nullptr || moveTo == reinterpret_cast<const char*>(-1)) {
+    if (Capability("cup") == nullptr) {
         endwin();
         delscreen(Terminal.screen);
         Terminal.screen = nullptr;
@@ -117,9 +116,7 @@ void FirstEntry() {
     SetUpColours();
     SetUpOutput();
     SetUpKeys();
-    const char* alternate = tigetstr("smcup");
-    Terminal.hasAlternateScreen =
-        alternate != nullptr && alternate != reinterpret_cast<const char*>(-1);
+    Terminal.hasAlternateScreen = Capability("smcup") != nullptr;
     PrepareRestoreBytes();
     char shiftState = TIOCL_GETSHIFTSTATE;
     Terminal.linuxConsole = ioctl(Terminal.inFd, TIOCLINUX, &shiftState) == 0;

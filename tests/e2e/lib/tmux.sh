@@ -42,6 +42,16 @@ wait_for() { # text, what
     fail "$2 never appeared"
 }
 
+# KS3.OPT in the scratch folder: the given lines, then blank lines up to the file's 40.
+write_options() { # line...
+    local n=0 line
+    for line in "$@"; do
+        printf '%s\r\n' "$line"
+        n=$((n + 1))
+    done >KS3.OPT
+    for ((; n < 40; n++)); do printf '\r\n'; done >>KS3.OPT
+}
+
 # The game started straight in a new session; its exit code is written to $work/exit and the
 # pane stays open a while so that the last screen can still be read.
 start_game_session() {
@@ -56,4 +66,11 @@ expect_clean_exit() {
         sleep 0.1
     done
     [ "$(cat "$work/exit" 2>/dev/null)" = "exit code 0" ] || fail "no clean exit"
+}
+
+# The game started in a new session with nothing of the caller's environment but the terminal
+# kind, and its home in the scratch folder.
+start_game_bare() {
+    t new-session -d -s "$pane" -x 80 -y 50 -c "$work" \
+        "env -i PATH=/usr/bin:/bin HOME='$work' TERM=$term '$game'"
 }
