@@ -310,6 +310,9 @@ struct LevelClock {
     const SimOptions* options = nullptr;
     long match = 0;
     bool inLevel = false;
+    // The level being played: after a capped level the match driver has already moved on when
+    // the clock stops at the match's end.
+    int level = 0;
     double started = 0.0;
     double cpu = 0.0;
     uint64_t ticks = 0;
@@ -320,7 +323,6 @@ struct LevelClock {
         if (!inLevel) return;
         cpu += CpuMicroseconds() - started;
         inLevel = false;
-        const int level = Match.levelNo;
         const uint32_t played = Match.level.ticksPlayed;
         ticks += played;
         ++levels;
@@ -348,6 +350,7 @@ int PlayShopMatches(const SimOptions& o) {
         if (!blocking) return false;
         if (ScreenText(27, 46, static_cast<int>(START_PROMPT.size())) == START_PROMPT) {
             Clock.inLevel = true;
+            Clock.level = Match.levelNo;
             Clock.started = CpuMicroseconds();
         } else {
             Clock.Stop();
