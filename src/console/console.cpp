@@ -122,20 +122,35 @@ void SetAsciiRendering(bool ascii) {
     Console.asciiRendering = ascii;
 }
 
+// Shows what was drawn since the last showing; from now on the terminal is up to date.
 static void FlushIfDirty() {
-    if (!Console.dirty) return;
-    PlatformFlush();
-    Console.dirty = false;
+    if (Console.dirty) {
+        PlatformFlush();
+        Console.dirty = false;
+    }
+    Console.shownMs = PlatformMilliseconds();
+}
+
+// After a wait: nothing was drawn during it, so the terminal is still up to date.
+static void UpToDateAfterWait() {
+    if (!Console.dirty) Console.shownMs = PlatformMilliseconds();
 }
 
 bool KeyPressed() {
-    FlushIfDirty();
+    // A key test shows what was drawn only when the screen was last brought up to date a while
+    // ago. The key tests between the moves of a tick leave the showing to the tick's wait a few
+    // milliseconds later, so that a tick's changes go out together; a screen that tests for keys
+    // and waits in between shows its changes when it waits.
+    if (PlatformMilliseconds() - Console.shownMs >= KEY_TEST_SHOWS_AFTER_MS) FlushIfDirty();
     return Console.pendingScan >= 0 || PlatformKeyPressed();
 }
 
 bool KeyPressedWithin(int ms) {
     FlushIfDirty();
-    return Console.pendingScan >= 0 || PlatformKeyWithin(ms);
+    if (Console.pendingScan >= 0) return true;
+    const bool pressed = PlatformKeyWithin(ms);
+    UpToDateAfterWait();
+    return pressed;
 }
 
 uint8_t ReadKey() {
@@ -146,6 +161,7 @@ uint8_t ReadKey() {
         return scan;
     }
     int key = PlatformReadKey();
+    UpToDateAfterWait();
     if (key >= PLATFORM_EXTENDED) {
         Console.pendingScan = (key - PLATFORM_EXTENDED) & 0xFF;
         return 0;
@@ -160,11 +176,13 @@ bool KeyDown(int virtualKey) {
 void Delay(int ms) {
     FlushIfDirty();
     if (ms > 0) PlatformDelay(ms);
+    UpToDateAfterWait();
 }
 
 void DelayUntil(uint64_t deadlineMs) {
     FlushIfDirty();
     if (deadlineMs > PlatformMilliseconds()) PlatformDelayUntil(deadlineMs);
+    UpToDateAfterWait();
 }
 
 int Random(int n) {

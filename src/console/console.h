@@ -71,6 +71,10 @@ struct ScreenCell {
     bool operator==(const ScreenCell&) const = default;
 };
 
+// A key test shows what was drawn when the screen shown was last brought up to date at least this
+// long ago.
+constexpr uint64_t KEY_TEST_SHOWS_AFTER_MS = 5;
+
 struct ConsoleState {
     std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT> cells{};
     uint8_t textAttr = 7; // light grey on black
@@ -85,6 +89,8 @@ struct ConsoleState {
     bool asciiRendering = false;
     // A write since the last flush: the platform has something to show.
     bool dirty = false;
+    // When the screen shown was last brought up to date (PlatformMilliseconds).
+    uint64_t shownMs = 0;
     // Cells written since start (a write that leaves a cell as it was counts too); for measuring.
     uint64_t cellWrites = 0;
     // The scan code of an extended key whose 0 byte ReadKey has already returned.

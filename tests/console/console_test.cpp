@@ -180,6 +180,25 @@ TEST_F(ConsoleTest, FlushHappensBeforeWaitsOnlyWhenSomethingChanged) {
     EXPECT_EQ(MemoryPlatform.flushes, 1u);
 }
 
+TEST_F(ConsoleTest, KeyTestsShowTheScreenOnlyWhenItWasLastBroughtUpToDateAWhileAgo) {
+    Delay(10); // up to date at 10 ms
+    WriteXY(1, 1, "a");
+    KeyPressed(); // between the moves of a tick: left to the wait
+    EXPECT_EQ(MemoryPlatform.flushes, 0u);
+    MemoryPlatform.nowMs += KEY_TEST_SHOWS_AFTER_MS - 1;
+    KeyPressed();
+    EXPECT_EQ(MemoryPlatform.flushes, 0u);
+    MemoryPlatform.nowMs += 1;
+    KeyPressed();
+    EXPECT_EQ(MemoryPlatform.flushes, 1u);
+    // A clean key test also counts as up to date: what is drawn right after it waits again.
+    WriteXY(2, 1, "b");
+    KeyPressed();
+    EXPECT_EQ(MemoryPlatform.flushes, 1u);
+    Delay(1);
+    EXPECT_EQ(MemoryPlatform.flushes, 2u);
+}
+
 TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
     for (int b = 1; b < 256; ++b) {
         std::string one(1, static_cast<char>(b));

@@ -109,14 +109,13 @@ Sequence SingleStep(const char* name) {
     return sequence;
 }
 
-void Append(const Sequence& sequence) {
-    Terminal.pending.append(sequence.bytes.data(), sequence.length);
+void Append(std::string& bytes, const Sequence& sequence) {
+    bytes.append(sequence.bytes.data(), sequence.length);
 }
 
 // Moves the cursor by the shortest string: none where it already is, a relative move, a move to
-// the column or row alone, or the move to both.
-void MoveTo(int row, int column) {
-    OutputState& out = Terminal.output;
+// the column or row alone, or the move to both. The strings go to `bytes`, and `out` follows.
+void MoveOn(OutputState& out, int row, int column, std::string& bytes) {
     if (out.cursorKnown && out.row == row && out.column == column) return;
     const int r = row - Terminal.originY, c = column - Terminal.originX;
     Sequence first = Ready.moveTo[static_cast<size_t>(r * SCREEN_WIDTH + c)];
@@ -144,47 +143,52 @@ void MoveTo(int row, int column) {
     if (best == 1000) {
         // A move too long to keep ready, or none at all.
         if (Terminal.caps.moveTo == nullptr) return;
-        Emit(tiparm(Terminal.caps.moveTo, row, column));
+        AppendCapability(bytes, tiparm(Terminal.caps.moveTo, row, column));
     } else {
-        Append(first);
-        Append(second);
+        Append(bytes, first);
+        Append(bytes, second);
     }
     out.cursorKnown = true;
     out.row = row;
     out.column = column;
 }
 
-void SetColour(const std::array<Sequence, 16>& ready, const char* capability, int colour) {
+void SetColour(std::string& bytes, const std::array<Sequence, 16>& ready, const char* capability,
+               int colour) {
     const Sequence& sequence = ready[static_cast<size_t>(colour & 15)];
     if (sequence.length > 0 && colour < 16)
-        Append(sequence);
+        Append(bytes, sequence);
     else
-        Emit(tiparm(capability, colour));
+        AppendCapability(bytes, tiparm(capability, colour));
 }
 
-// Sets what the next cell needs. A blank cell that is not reversed or underlined shows only its
-// background, so its foreground, bold and blink are left as they are.
-void SetLook(const AttributeLook& wanted, bool blankGlyph) {
-    OutputState& out = Terminal.output;
+// Whether a cell shows only its background: a blank that is not reversed or underlined. Its
+// foreground, bold and blink can then be left as they are.
+bool BackgroundOnly(const AttributeLook& wanted, bool blankGlyph) {
+    return blankGlyph && !wanted.look.reverse && !wanted.look.underline;
+}
+
+// Sets what the next cell needs; the strings go to `bytes`, and `out` follows.
+void SetLookOn(OutputState& out, const AttributeLook& wanted, bool blankGlyph, std::string& bytes) {
     const Capabilities& caps = Terminal.caps;
     const CellLook& look = wanted.look;
-    const bool backgroundOnly = blankGlyph && !look.reverse && !look.underline;
+    const bool backgroundOnly = BackgroundOnly(wanted, blankGlyph);
     // Attributes can only be switched off all together.
     const bool offNeeded =
         backgroundOnly ? out.reverse || out.underline
                        : (out.bold && !look.bold) || (out.blink && !look.blink) ||
                              (out.reverse && !look.reverse) || (out.underline && !look.underline);
     if (!out.looksKnown || offNeeded) {
-        Emit(caps.plain);
+        AppendCapability(bytes, caps.plain);
         out.looksKnown = true;
         out.bold = out.blink = out.reverse = out.underline = false;
         out.foreground = out.background = -1;
     }
     if (!backgroundOnly) {
-        if (look.bold && !out.bold) Emit(caps.bold);
-        if (look.blink && !out.blink) Emit(caps.blink);
-        if (look.reverse && !out.reverse) Emit(caps.reverse);
-        if (look.underline && !out.underline) Emit(caps.underline);
+        if (look.bold && !out.bold) AppendCapability(bytes, caps.bold);
+        if (look.blink && !out.blink) AppendCapability(bytes, caps.blink);
+        if (look.reverse && !out.reverse) AppendCapability(bytes, caps.reverse);
+        if (look.underline && !out.underline) AppendCapability(bytes, caps.underline);
         out.bold = look.bold;
         out.blink = look.blink;
         out.reverse = look.reverse;
@@ -192,25 +196,38 @@ void SetLook(const AttributeLook& wanted, bool blankGlyph) {
     }
     if (Terminal.depth == ColourDepth::Mono) return;
     if (!backgroundOnly && wanted.foreground != out.foreground && caps.foreground != nullptr) {
-        SetColour(Ready.foreground, caps.foreground, wanted.foreground);
+        SetColour(bytes, Ready.foreground, caps.foreground, wanted.foreground);
         out.foreground = wanted.foreground;
     }
     if (wanted.background != out.background && caps.background != nullptr) {
-        SetColour(Ready.background, caps.background, wanted.background);
+        SetColour(bytes, Ready.background, caps.background, wanted.background);
         out.background = wanted.background;
     }
 }
 
+int RowOf(int index) {
+    return Terminal.originY + index / SCREEN_WIDTH;
+}
+int ColumnOf(int index) {
+    return Terminal.originX + index % SCREEN_WIDTH;
+}
+
+uint8_t GlyphOf(const ScreenCell& cell) {
+    return Terminal.looks[cell.attr].look.blank ? ' ' : cell.glyph;
+}
+
+bool BlankGlyph(uint8_t glyph) {
+    return Terminal.glyphBytes[glyph] == " ";
+}
+
 void PutCell(int index) {
     const ScreenCell& cell = Terminal.shown[index];
-    int row = Terminal.originY + index / SCREEN_WIDTH;
-    int column = Terminal.originX + index % SCREEN_WIDTH;
+    const int row = RowOf(index), column = ColumnOf(index);
     bool lastCell = row == LINES - 1 && column == COLS - 1;
     if (lastCell && Terminal.caps.lastCellScrolls && Terminal.caps.marginsOff == nullptr) return;
-    MoveTo(row, column);
-    const AttributeLook& look = Terminal.looks[cell.attr];
-    uint8_t glyph = look.look.blank ? ' ' : cell.glyph;
-    SetLook(look, Terminal.glyphBytes[glyph] == " ");
+    MoveOn(Terminal.output, row, column, Terminal.pending);
+    const uint8_t glyph = GlyphOf(cell);
+    SetLookOn(Terminal.output, Terminal.looks[cell.attr], BlankGlyph(glyph), Terminal.pending);
     if (lastCell && Terminal.caps.lastCellScrolls) Emit(Terminal.caps.marginsOff);
     Terminal.pending.append(Terminal.glyphBytes[glyph]);
     if (lastCell && Terminal.caps.lastCellScrolls) Emit(Terminal.caps.marginsOn);
@@ -219,6 +236,85 @@ void PutCell(int index) {
         Terminal.output.column = column + 1;
     else
         Terminal.output.cursorKnown = false;
+}
+
+// ---- The order of the changed cells ----------------------------------------------------------
+//
+// The changed cells go out in runs: cells side by side in a row that look alike (a blank fits
+// any run of its background). A run costs a cursor move to its first cell and the colours it
+// needs, and those depend on where the cursor is and which colours are set: two worms moving
+// in different colours need one colour change a tick, not two, when the run in the colour the
+// terminal already has goes first. So after each run the next is the cheapest from there, the
+// earliest on the screen among equals; a screen with many runs keeps the screen's order, which
+// is as cheap as any there.
+
+constexpr int MAX_ORDERED_RUNS = 32;
+
+struct Run {
+    int first = 0, count = 0; // in Terminal.changed
+    bool sent = false;
+};
+
+std::array<Run, MAX_ORDERED_RUNS> Runs{};
+
+// Whether changed cell b may follow changed cell a in one run.
+bool SameRun(int a, int b) {
+    if (b != a + 1 || b % SCREEN_WIDTH == 0) return false;
+    const ScreenCell& ca = Terminal.shown[a];
+    const ScreenCell& cb = Terminal.shown[b];
+    if (ca.attr == cb.attr) return true;
+    const AttributeLook& la = Terminal.looks[ca.attr];
+    const AttributeLook& lb = Terminal.looks[cb.attr];
+    return BackgroundOnly(lb, BlankGlyph(GlyphOf(cb))) && la.background == lb.background &&
+           !la.look.reverse && !la.look.underline;
+}
+
+// What the first cell of a run costs from the terminal's state `out`, in bytes.
+int RunCost(const Run& run) {
+    static std::string scratch;
+    scratch.clear();
+    OutputState out = Terminal.output;
+    const int index = Terminal.changed[static_cast<size_t>(run.first)];
+    MoveOn(out, RowOf(index), ColumnOf(index), scratch);
+    const uint8_t glyph = GlyphOf(Terminal.shown[index]);
+    SetLookOn(out, Terminal.looks[Terminal.shown[index].attr], BlankGlyph(glyph), scratch);
+    return static_cast<int>(scratch.size());
+}
+
+// Sends the changed cells, Terminal.changed[0 .. count - 1], in screen order.
+void PutCells(int count) {
+    int runs = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && SameRun(Terminal.changed[static_cast<size_t>(i - 1)],
+                             Terminal.changed[static_cast<size_t>(i)])) {
+            ++Runs[static_cast<size_t>(runs - 1)].count;
+            continue;
+        }
+        if (runs == MAX_ORDERED_RUNS) {
+            runs = 0;
+            break;
+        }
+        Runs[static_cast<size_t>(runs++)] = Run{i, 1, false};
+    }
+    if (runs == 0) { // too many runs to order: the screen's order
+        for (int i = 0; i < count; ++i) PutCell(Terminal.changed[static_cast<size_t>(i)]);
+        return;
+    }
+    for (int left = runs; left > 0; --left) {
+        int best = -1, bestCost = 0;
+        for (int r = 0; r < runs; ++r) {
+            if (Runs[static_cast<size_t>(r)].sent) continue;
+            const int cost = RunCost(Runs[static_cast<size_t>(r)]);
+            if (best < 0 || cost < bestCost) {
+                best = r;
+                bestCost = cost;
+            }
+        }
+        Run& run = Runs[static_cast<size_t>(best)];
+        run.sent = true;
+        for (int i = run.first; i < run.first + run.count; ++i)
+            PutCell(Terminal.changed[static_cast<size_t>(i)]);
+    }
 }
 
 // The moves to the screen's cells, rows and columns where the screen now stands.
@@ -252,8 +348,7 @@ void RepaintFromBlank() {
 
 void DrawScreen() {
     Terminal.redrawAll = false;
-    int count = ChangedCells(Console.cells, Terminal.shown, false, Terminal.changed);
-    for (int i = 0; i < count; ++i) PutCell(Terminal.changed[i]);
+    PutCells(ChangedCells(Console.cells, Terminal.shown, false, Terminal.changed));
     SendPending();
 }
 
