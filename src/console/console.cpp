@@ -15,6 +15,7 @@ void SetTextMode(int mode) {
         Console.startupMode = Console.textMode;
         PlatformEnterTextMode();
         Console.dirty = true;
+        Console.changedRows = ALL_ROWS;
     } else if (mode != TEXT_MODE_80X50 && Console.textMode == TEXT_MODE_80X50) {
         PlatformLeaveTextMode();
     }
@@ -62,6 +63,7 @@ static void PutGlyph(uint8_t glyph) {
     int sy = Console.windowY1 + Console.cursorY - 1;
     CellAt(sx, sy) = ScreenCell{glyph, Console.textAttr};
     Console.dirty = true;
+    Console.changedRows |= uint64_t{1} << (sy - 1);
     ++Console.cellWrites;
     if (++Console.cursorX > width) {
         Console.cursorX = 1;
@@ -94,6 +96,8 @@ void ClearScreen() {
         for (int x = Console.windowX1; x <= Console.windowX2; ++x)
             CellAt(x, y) = ScreenCell{' ', Console.textAttr};
     Console.dirty = true;
+    for (int y = Console.windowY1; y <= Console.windowY2; ++y)
+        Console.changedRows |= uint64_t{1} << (y - 1);
     Console.cursorX = 1;
     Console.cursorY = 1;
 }

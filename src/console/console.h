@@ -71,6 +71,9 @@ struct ScreenCell {
     bool operator==(const ScreenCell&) const = default;
 };
 
+// Every row of the screen, as the bits of ConsoleState::changedRows.
+constexpr uint64_t ALL_ROWS = (uint64_t{1} << SCREEN_HEIGHT) - 1;
+
 // A key test shows what was drawn when the screen shown was last brought up to date at least this
 // long ago.
 constexpr uint64_t KEY_TEST_SHOWS_AFTER_MS = 5;
@@ -89,6 +92,8 @@ struct ConsoleState {
     bool asciiRendering = false;
     // A write since the last flush: the platform has something to show.
     bool dirty = false;
+    // The rows written since the terminal platform last looked (bit y - 1 for row y).
+    uint64_t changedRows = ALL_ROWS;
     // When the screen shown was last brought up to date (PlatformMilliseconds).
     uint64_t shownMs = 0;
     // Cells written since start (a write that leaves a cell as it was counts too); for measuring.

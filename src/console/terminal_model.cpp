@@ -1,6 +1,7 @@
 #include "console/terminal_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -257,23 +258,26 @@ void AppendCapability(std::string& out, const char* capability) {
 
 int ChangedCells(const std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& cells,
                  std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& shown, bool all,
-                 std::array<uint16_t, SCREEN_WIDTH * SCREEN_HEIGHT>& changed) {
+                 std::array<uint16_t, SCREEN_WIDTH * SCREEN_HEIGHT>& changed, uint64_t rows) {
     // Four cells are compared at once, as one 64-bit word: most of the screen stays as it was.
     constexpr size_t AT_ONCE = 4;
-    static_assert(sizeof(ScreenCell) * AT_ONCE == sizeof(uint64_t) &&
-                  SCREEN_WIDTH * SCREEN_HEIGHT % AT_ONCE == 0);
+    static_assert(sizeof(ScreenCell) * AT_ONCE == sizeof(uint64_t) && SCREEN_WIDTH % AT_ONCE == 0);
     int count = 0;
-    for (size_t i = 0; i < cells.size(); i += AT_ONCE) {
-        if (!all) {
-            uint64_t now = 0, before = 0;
-            std::memcpy(&now, &cells[i], sizeof now);
-            std::memcpy(&before, &shown[i], sizeof before);
-            if (now == before) continue;
-        }
-        for (size_t j = i; j < i + AT_ONCE; ++j) {
-            if (!all && cells[j] == shown[j]) continue;
-            shown[j] = cells[j];
-            changed[count++] = static_cast<uint16_t>(j);
+    for (; rows != 0; rows &= rows - 1) {
+        const auto row = static_cast<size_t>(std::countr_zero(rows));
+        if (row >= SCREEN_HEIGHT) break;
+        for (size_t i = row * SCREEN_WIDTH; i < (row + 1) * SCREEN_WIDTH; i += AT_ONCE) {
+            if (!all) {
+                uint64_t now = 0, before = 0;
+                std::memcpy(&now, &cells[i], sizeof now);
+                std::memcpy(&before, &shown[i], sizeof before);
+                if (now == before) continue;
+            }
+            for (size_t j = i; j < i + AT_ONCE; ++j) {
+                if (!all && cells[j] == shown[j]) continue;
+                shown[j] = cells[j];
+                changed[count++] = static_cast<uint16_t>(j);
+            }
         }
     }
     return count;

@@ -119,7 +119,9 @@ int ScreenOrigin(int available, int needed);
 void AppendCapability(std::string& out, const char* capability);
 
 // The indices of the cells of `cells` that differ from `shown` (all of them when `all`), copying
-// them into `shown`; returns how many there are.
+// them into `shown`; returns how many there are. Only the rows set in `rows` (bit y - 1 for row
+// y) are looked at: the others are known to be as they were.
 int ChangedCells(const std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& cells,
                  std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& shown, bool all,
-                 std::array<uint16_t, SCREEN_WIDTH * SCREEN_HEIGHT>& changed);
+                 std::array<uint16_t, SCREEN_WIDTH * SCREEN_HEIGHT>& changed,
+                 uint64_t rows = ALL_ROWS);

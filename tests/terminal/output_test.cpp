@@ -370,6 +370,10 @@ TEST_F(TerminalOutputTest, WhatTheTerminalShowsIsTheScreenWhateverTheOrderOfTheC
                             std::to_string(round + 1));
         }
     }
+    // A window cleared: only its rows were written.
+    SetTextBackground(COLOUR_BLUE);
+    ClearBox(30, 12, 60, 20);
+    FlushAndCompare("a window cleared");
     // The right edge and the bottom right cell.
     for (int y : {1, 25, 50}) Cell(80, y, 0x1E, 'R');
     Cell(79, 50, 0x4F, 'L');

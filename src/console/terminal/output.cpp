@@ -347,8 +347,11 @@ void RepaintFromBlank() {
 } // namespace
 
 void DrawScreen() {
+    // After a blank start every row is compared; otherwise only the rows written since.
+    const uint64_t rows = Terminal.redrawAll ? ALL_ROWS : Console.changedRows;
     Terminal.redrawAll = false;
-    PutCells(ChangedCells(Console.cells, Terminal.shown, false, Terminal.changed));
+    Console.changedRows = 0;
+    PutCells(ChangedCells(Console.cells, Terminal.shown, false, Terminal.changed, rows));
     SendPending();
 }
 

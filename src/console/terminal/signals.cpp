@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 
 namespace terminal {
 
@@ -13,12 +14,13 @@ volatile sig_atomic_t ResizePending = 0;
 volatile sig_atomic_t StopPending = 0;
 volatile sig_atomic_t ContinuePending = 0;
 volatile sig_atomic_t WakePending = 0;
+volatile sig_atomic_t InputPending = 0;
 
 namespace {
 
 constexpr std::array<int, 10> ENDING_SIGNALS = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                                 SIGABRT, SIGBUS,  SIGFPE, SIGILL,  SIGSYS};
-constexpr std::array<int, 3> EVENT_SIGNALS = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array<int, 4> EVENT_SIGNALS = {SIGWINCH, SIGTSTP, SIGCONT, SIGIO};
 std::array<struct sigaction, NSIG> PreviousActions{};
 std::array<bool, NSIG> Handled{};
 
@@ -68,6 +70,7 @@ namespace {
 
 // Async-signal-safe.
 void RestoreTerminalNow() {
+    StopInputSignals();
     WriteAllToTerminal(Terminal.restoreBytes.data(), Terminal.restoreLength);
     if (Terminal.shellModesSaved) tcsetattr(Terminal.inFd, TCSANOW, &Terminal.shellModes);
 }
@@ -86,6 +89,13 @@ void OnEventSignal(int sig) {
     if (sig == SIGWINCH) ResizePending = 1;
     if (sig == SIGTSTP) StopPending = 1;
     if (sig == SIGCONT) ContinuePending = 1;
+    if (sig == SIGIO) {
+        // Only noted: the waits that wait for a key watch the terminal themselves, and a delay
+        // has no need to end early.
+        InputPending = 1;
+        errno = savedErrno;
+        return;
+    }
     WakePending = 1;
     Wake();
     errno = savedErrno;
@@ -153,8 +163,35 @@ void RemoveSignalHandlers() {
 
 void RestoreAtExit() {
     if (!Terminal.active) return;
+    StopInputSignals();
     Terminal.active = 0;
     endwin();
+}
+
+// Arriving key strokes raise SIGIO. The input's open file is shared with the shell, so its
+// flags and owner are put back as they were when the game leaves the terminal. Where the
+// terminal cannot signal input, the waits watch the terminal instead.
+void StartInputSignals() {
+    if (Terminal.inputSignals || !Handled[SIGIO]) return;
+    const int flags = fcntl(Terminal.inFd, F_GETFL);
+    if (flags < 0) return;
+    Terminal.shellInputFlags = flags;
+    Terminal.shellInputOwner = fcntl(Terminal.inFd, F_GETOWN);
+    if (fcntl(Terminal.inFd, F_SETOWN, getpid()) != 0 ||
+        fcntl(Terminal.inFd, F_SETFL, flags | O_ASYNC) != 0) {
+        fcntl(Terminal.inFd, F_SETOWN, Terminal.shellInputOwner);
+        return;
+    }
+    Terminal.inputSignals = true;
+    // Input that came before the signal was asked for is looked for at once.
+    InputPending = 1;
+}
+
+void StopInputSignals() {
+    if (!Terminal.inputSignals) return;
+    Terminal.inputSignals = false;
+    fcntl(Terminal.inFd, F_SETFL, Terminal.shellInputFlags);
+    fcntl(Terminal.inFd, F_SETOWN, Terminal.shellInputOwner);
 }
 
 } // namespace terminal

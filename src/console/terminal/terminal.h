@@ -102,6 +102,11 @@ struct TerminalState {
     // last looked at the terminal.
     bool inputReady = false;
     int testsSinceLook = 0;
+    // The terminal signals arriving input (SIGIO), so that the waits of a tick need not watch it;
+    // the input file's flags and owner before, to be put back.
+    bool inputSignals = false;
+    int shellInputFlags = 0;
+    int shellInputOwner = 0;
     bool exitHookSet = false;
 };
 
@@ -113,6 +118,8 @@ extern volatile sig_atomic_t StopPending;
 extern volatile sig_atomic_t ContinuePending;
 // A byte waits in the wake pipe (set before the byte is written).
 extern volatile sig_atomic_t WakePending;
+// Key input has arrived since the input signal was last served.
+extern volatile sig_atomic_t InputPending;
 
 // ---- Signals and giving the terminal back (signals.cpp) ----
 void PrepareRestoreBytes();
@@ -125,6 +132,9 @@ void NoteSignalActions();
 void InstallSignalHandlers();
 void RemoveSignalHandlers();
 void RestoreAtExit();
+// Has the terminal signal arriving input, where it can; and stops it again. Async-signal-safe.
+void StartInputSignals();
+void StopInputSignals();
 
 // ---- Output of changed cells (output.cpp) ----
 // The terminal's string of that name, nullptr where it has none.

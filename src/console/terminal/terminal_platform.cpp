@@ -143,6 +143,7 @@ void PlatformEnterTextMode() {
     else
         NoteSignalActions();
     InstallSignalHandlers();
+    StartInputSignals();
     if (!Terminal.exitHookSet) {
         std::atexit(RestoreAtExit);
         Terminal.exitHookSet = true;
@@ -170,6 +171,7 @@ void PlatformLeaveTextMode() {
         clearok(curscr, TRUE);
         wrefresh(stdscr);
     }
+    StopInputSignals();
     RemoveSignalHandlers();
     Terminal.active = 0;
     endwin();

@@ -13,6 +13,7 @@ namespace terminal {
 namespace {
 
 [[noreturn]] void TerminalGone() {
+    StopInputSignals();
     RemoveSignalHandlers();
     Terminal.active = 0;
     endwin();
@@ -65,6 +66,10 @@ bool WatchInput() {
 // Takes the key strokes the terminal has into the queue. Only when a wait saw them come, or when
 // no wait has looked for a while: with nothing typed, a key test makes no system call.
 void TakeInput() {
+    if (InputPending) {
+        InputPending = 0;
+        Terminal.inputReady = true;
+    }
     if (KeyQueueFull(Terminal.queue)) return;
     if (!Terminal.inputReady) {
         if (++Terminal.testsSinceLook < TESTS_BEFORE_LOOKING) return;
@@ -81,7 +86,8 @@ void TakeInput() {
     if (KeyQueueFull(Terminal.queue)) Terminal.inputReady = true;
 }
 
-// Waits until the steady clock reaches deadlineNs, serving signals on the way.
+// Waits until the steady clock reaches deadlineNs, serving signals on the way. Where the terminal
+// signals arriving input, the wait does not watch the terminal: the next key test looks.
 void WaitUntil(int64_t deadlineNs) {
     if (!Terminal.active) {
         std::this_thread::sleep_until(
@@ -92,7 +98,7 @@ void WaitUntil(int64_t deadlineNs) {
         Settle();
         int64_t left = deadlineNs - NowNs();
         if (left <= 0) return;
-        WaitForEvent(left, WatchInput());
+        WaitForEvent(left, WatchInput() && !Terminal.inputSignals);
     }
 }
 
@@ -108,7 +114,9 @@ void Suspend() {
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP); // stopped here until continued
+    StopInputSignals(); // the shell has the terminal meanwhile
+    raise(SIGTSTP);     // stopped here until continued
+    StartInputSignals();
     sigaction(SIGTSTP, &ours, nullptr);
     ContinuePending = 0;
     wrefresh(stdscr); // back to the game's modes and screen
