@@ -126,18 +126,20 @@ void SetAsciiRendering(bool ascii) {
     Console.asciiRendering = ascii;
 }
 
-// Shows what was drawn since the last showing; from now on the terminal is up to date.
-static void FlushIfDirty() {
+// Shows what was drawn since the last showing; from now on the terminal is up to date. Returns
+// the time.
+static uint64_t FlushIfDirty() {
     if (Console.dirty) {
         PlatformFlush();
         Console.dirty = false;
     }
-    Console.shownMs = PlatformMilliseconds();
+    return Console.shownMs = PlatformMilliseconds();
 }
 
-// After a wait: nothing was drawn during it, so the terminal is still up to date.
-static void UpToDateAfterWait() {
-    if (!Console.dirty) Console.shownMs = PlatformMilliseconds();
+// After a wait that lasted until `ms`: nothing was drawn during it, so the terminal was still up
+// to date then.
+static void UpToDateAfterWait(uint64_t ms) {
+    if (!Console.dirty) Console.shownMs = ms;
 }
 
 bool KeyPressed() {
@@ -145,7 +147,8 @@ bool KeyPressed() {
     // ago. The key tests between the moves of a tick leave the showing to the tick's wait a few
     // milliseconds later, so that a tick's changes go out together; a screen that tests for keys
     // and waits in between shows its changes when it waits.
-    if (PlatformMilliseconds() - Console.shownMs >= KEY_TEST_SHOWS_AFTER_MS) FlushIfDirty();
+    if (Console.dirty && PlatformMilliseconds() - Console.shownMs >= KEY_TEST_SHOWS_AFTER_MS)
+        FlushIfDirty();
     return Console.pendingScan >= 0 || PlatformKeyPressed();
 }
 
@@ -153,7 +156,7 @@ bool KeyPressedWithin(int ms) {
     FlushIfDirty();
     if (Console.pendingScan >= 0) return true;
     const bool pressed = PlatformKeyWithin(ms);
-    UpToDateAfterWait();
+    UpToDateAfterWait(PlatformMilliseconds());
     return pressed;
 }
 
@@ -165,7 +168,7 @@ uint8_t ReadKey() {
         return scan;
     }
     int key = PlatformReadKey();
-    UpToDateAfterWait();
+    UpToDateAfterWait(PlatformMilliseconds());
     if (key >= PLATFORM_EXTENDED) {
         Console.pendingScan = (key - PLATFORM_EXTENDED) & 0xFF;
         return 0;
@@ -178,15 +181,16 @@ bool KeyDown(int virtualKey) {
 }
 
 void Delay(int ms) {
-    FlushIfDirty();
-    if (ms > 0) PlatformDelay(ms);
-    UpToDateAfterWait();
+    const uint64_t now = FlushIfDirty();
+    if (ms <= 0) return;
+    PlatformDelay(ms);
+    UpToDateAfterWait(now + static_cast<uint64_t>(ms));
 }
 
 void DelayUntil(uint64_t deadlineMs) {
-    FlushIfDirty();
-    if (deadlineMs > PlatformMilliseconds()) PlatformDelayUntil(deadlineMs);
-    UpToDateAfterWait();
+    if (deadlineMs <= FlushIfDirty()) return;
+    PlatformDelayUntil(deadlineMs);
+    UpToDateAfterWait(deadlineMs);
 }
 
 int Random(int n) {

@@ -191,7 +191,7 @@ TEST_F(ConsoleTest, KeyTestsShowTheScreenOnlyWhenItWasLastBroughtUpToDateAWhileA
     MemoryPlatform.nowMs += 1;
     KeyPressed();
     EXPECT_EQ(MemoryPlatform.flushes, 1u);
-    // A clean key test also counts as up to date: what is drawn right after it waits again.
+    // What is drawn right after a showing waits for the next one.
     WriteXY(2, 1, "b");
     KeyPressed();
     EXPECT_EQ(MemoryPlatform.flushes, 1u);

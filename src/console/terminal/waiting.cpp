@@ -21,8 +21,10 @@ namespace {
 }
 
 // After this many key tests with no wait in between (a screen that tests for keys without
-// waiting), a key test asks the terminal itself; otherwise the waits tell.
+// waiting), a key test asks the terminal itself; otherwise the waits tell. Where the terminal
+// signals arriving input, the key tests ask it only now and then, to see that it is still there.
 constexpr int TESTS_BEFORE_LOOKING = 32;
+constexpr int TESTS_BEFORE_LOOKING_SIGNALLED = 1024;
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -35,8 +37,9 @@ void CheckTerminalStillThere(short revents) {
 }
 
 // Sleeps until a signal needs handling, key input comes (when `input`), or `timeoutNs` passes
-// (never when negative). Input that came is noted, not read.
-void WaitForEvent(int64_t timeoutNs, bool input) {
+// (never when negative). Input that came is noted, not read. Returns what ppoll did: 0 when the
+// time ran out.
+int WaitForEvent(int64_t timeoutNs, bool input) {
     std::array<pollfd, 2> fds = {
         pollfd{Terminal.wakeRead, POLLIN, 0},
         pollfd{Terminal.inFd, POLLIN, 0},
@@ -48,13 +51,14 @@ void WaitForEvent(int64_t timeoutNs, bool input) {
         timeout.tv_nsec = static_cast<long>(timeoutNs % 1000000000);
         timeoutPointer = &timeout;
     }
-    int result = ppoll(fds.data(), input ? 2 : 1, timeoutPointer, nullptr);
-    if (!input) return;
+    const int result = ppoll(fds.data(), input ? 2 : 1, timeoutPointer, nullptr);
+    if (!input) return result;
     Terminal.testsSinceLook = 0;
     if (result > 0) {
         CheckTerminalStillThere(fds[1].revents);
         if (fds[1].revents & POLLIN) Terminal.inputReady = true;
     }
+    return result;
 }
 
 // Whether a wait should also wake for key input: not while input already waits unread, nor while
@@ -72,7 +76,9 @@ void TakeInput() {
     }
     if (KeyQueueFull(Terminal.queue)) return;
     if (!Terminal.inputReady) {
-        if (++Terminal.testsSinceLook < TESTS_BEFORE_LOOKING) return;
+        const int tests =
+            Terminal.inputSignals ? TESTS_BEFORE_LOOKING_SIGNALLED : TESTS_BEFORE_LOOKING;
+        if (++Terminal.testsSinceLook < tests) return;
         pollfd fd{Terminal.inFd, POLLIN, 0};
         int result = poll(&fd, 1, 0);
         Terminal.testsSinceLook = 0;
@@ -98,7 +104,8 @@ void WaitUntil(int64_t deadlineNs) {
         Settle();
         int64_t left = deadlineNs - NowNs();
         if (left <= 0) return;
-        WaitForEvent(left, WatchInput() && !Terminal.inputSignals);
+        // A wait that ran out ends at its deadline or later: no need to ask the clock again.
+        if (WaitForEvent(left, WatchInput() && !Terminal.inputSignals) == 0) return;
     }
 }
 
