@@ -151,7 +151,8 @@ struct FillWork {
     // passes go from one such entry to the next and count the entries between at one unit each.
     // Set up from the cells for each call's first pass and for each fill, then kept: numbering
     // only takes cells away from free, so an entry without a free neighbour never gets one again
-    // in the call, the entries a ray adds are set, and an entry found without one is cleared.
+    // in the call, and an entry found without one is cleared. The bits past the list's end are
+    // all set from the set-up on, so the entries a ray adds are set as they are added.
     static constexpr int LIVE_WORDS = (ARENA_CELLS + 1 + 63) / 64;
     std::array<uint64_t, LIVE_WORDS> live;
 
@@ -161,9 +162,12 @@ struct FillWork {
         const ColumnBits flip = mv ? 0 : ~ColumnBits{0};
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
         freeAtSetUp = free;
-        live.fill(0);
+        const int past = f.count + 1; // the first entry past the list's end
+        live.fill(~uint64_t{0});
+        std::fill(live.begin(), live.begin() + (past >> 6), 0);
+        live[past >> 6] = ~uint64_t{0} << (past & 63);
         if (f.count == 1) { // a fresh fill
-            live[0] = 2;
+            live[0] |= 2;
             return;
         }
         // The entries next to a free cell; an entry's distance is its place in the list.
@@ -202,17 +206,6 @@ struct FillWork {
         }
         return std::min(word * 64 + __builtin_ctzll(bits), past);
     }
-    // Entries from to to, from at most to + 1.
-    void SetLive(int from, int to) {
-        if (from > to) return;
-        const int first = from >> 6, last = to >> 6;
-        const uint64_t low = ~uint64_t{0} << (from & 63), high = ~uint64_t{0} >> (63 - (to & 63));
-        // Without a branch on whether the entries share a word.
-        const uint64_t apart = first == last ? 0 : ~uint64_t{0};
-        live[first] |= low & (high | apart);
-        live[last] |= high & (low | apart);
-        for (int i = first + 1; i < last; ++i) live[i] = ~uint64_t{0};
-    }
     void ClearLive(int i) { live[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
     bool IsFree(int x, int y) const {
         return x >= 0 && x <= ARENA_WIDTH + 1 && y >= 0 && y < 64 && ((free[x] >> y) & 1);
@@ -249,7 +242,6 @@ struct FillWork {
             if (open & 8) count = RaySideways(x, y, 1, count, work);
             ++work;
         } while (false);
-        SetLive(before + 1, count);
         f.added = static_cast<uint16_t>(f.added + (count - before));
         f.count = f.serial = static_cast<uint16_t>(count);
         return work;
