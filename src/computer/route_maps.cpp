@@ -125,22 +125,32 @@ bool SeedCell(const MapFill& f, int& x, int& y) {
     return OnGrid(x, y);
 }
 
-// What one call of a map's fill works with.
-struct FillWork {
+// A map that stands where the filled map stands before the call (the same record, list and free
+// cells, see SameState), so that the fill numbers its cells and list along: the same distances
+// and entries, with its own mark, which is the filled map's flipped when flip is 1.
+struct Follower {
+    DistanceMap* map;
+    Position* list;
+    ColumnBits* marks;
+    uint8_t flip;
+};
+
+// What one call of a map's fill works with, numbering FOLLOWERS maps along.
+template <int FOLLOWERS> struct FillWork {
     FillWork(MapFill& fill, Position* cells, DistanceMap& distances, ColumnBits* markWords,
-             ColumnBits* listedWords, const ColumnBits* stopWords)
+             ColumnBits* listedWords, const ColumnBits* stopWords,
+             const std::array<Follower, FOLLOWERS>& followers)
         : f(fill), list(cells), map(distances), marks(markWords), listed(listedWords),
-          stops(stopWords) {}
+          stops(stopWords), follow(followers) {}
 
     MapFill& f;
     Position* list; // the map's cell list, 1-based
     DistanceMap& map;
-    ColumnBits* marks;             // the map's marks a column to a word, kept with the cells' own
-    ColumnBits* listed;            // the cells in the map's list, a column to a word
-    const ColumnBits* stops;       // the cells no ray enters
-    ColumnBits* written = nullptr; // when kept: every cell the call numbers is added here
-    uint16_t* offsets = nullptr;   // when kept: the cell (x * COLUMN + y) of each entry it adds
-    uint8_t mv = 2;                // the fill's mark; 2 matches no fill, so the first pass sets up
+    ColumnBits* marks;       // the map's marks a column to a word, kept with the cells' own
+    ColumnBits* listed;      // the cells in the map's list, a column to a word
+    const ColumnBits* stops; // the cells no ray enters
+    std::array<Follower, FOLLOWERS> follow;
+    uint8_t mv = 2; // the fill's mark; 2 matches no fill, so the first pass sets up
     // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
     // The marks a column to a word follow from it: the cells numbered since the set-up are
@@ -183,18 +193,18 @@ struct FillWork {
     // from the fill's, and now they are the fill's.
     void Flush() {
         if (mv > 1) return;
-        auto flush = [this](ColumnBits* numberedCells) {
-            for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
-                const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
-                marks[x] ^= numbered;
-                listed[x] |= numbered;
-                numberedCells[x] |= numbered;
-                freeAtSetUp[x] = free[x];
-            }
-        };
-        static std::array<ColumnBits, ARENA_WIDTH + 2> unkept{}; // gathers what no one reads
-        flush(written ? written : unkept.data());
+        // A follower's marks differ from the filled map's by its flip on every free cell, so
+        // the same cells change.
+        for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
+            const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
+            marks[x] ^= numbered;
+            for (const Follower& b : follow) b.marks[x] ^= numbered;
+            listed[x] |= numbered;
+            freeAtSetUp[x] = free[x];
+        }
     }
+    // The mark that follower b gives the cells numbered now.
+    uint8_t MarkOf(const Follower& b) const { return static_cast<uint8_t>(mv ^ b.flip); }
     // The first entry from i on that may have a free neighbour, or past when there is none
     // before past.
     int NextLive(int i, int past) const {
@@ -268,7 +278,6 @@ struct FillWork {
     }
     // A ray left or right: a column at a time, through locals only.
     int RaySideways(int x, int y, int dx, int count, int& work) {
-        const int before = count;
         const ColumnBits bit = Bit(y);
         const uint32_t mark = static_cast<uint32_t>(mv) << 16;
         char* const entries = reinterpret_cast<char*>(list);
@@ -276,6 +285,14 @@ struct FillWork {
         const uint16_t row = static_cast<uint16_t>(y << 8);
         char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
         const std::ptrdiff_t cellStep = dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
+        // The followers' cells lie as far from their maps' starts as the filled map's from its.
+        std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{}, entriesApart{};
+        std::array<uint32_t, FOLLOWERS> markApart{};
+        for (int k = 0; k < FOLLOWERS; ++k) {
+            cellsApart[k] = reinterpret_cast<char*>(follow[k].map) - reinterpret_cast<char*>(&map);
+            entriesApart[k] = reinterpret_cast<char*>(follow[k].list) - entries;
+            markApart[k] = static_cast<uint32_t>(follow[k].flip) << 16;
+        }
         int cx = x + dx;
         do {
             ++count;
@@ -283,14 +300,17 @@ struct FillWork {
             std::memcpy(entries + count * sizeof(Position), &entry, sizeof entry);
             const uint32_t value = static_cast<uint32_t>(count) | mark;
             std::memcpy(cell, &value, sizeof value);
+            for (int k = 0; k < FOLLOWERS; ++k) {
+                std::memcpy(entries + entriesApart[k] + count * sizeof(Position), &entry,
+                            sizeof entry);
+                const uint32_t theirs = value ^ markApart[k];
+                std::memcpy(cell + cellsApart[k], &theirs, sizeof theirs);
+            }
             cell += cellStep;
             freeWords[cx] &= ~bit;
             cx += dx;
         } while (freeWords[cx] & bit);
         work += (cx - x) * dx - 1;
-        if (offsets)
-            for (int i = before + 1, c = x + dx; i <= count; ++i, c += dx)
-                offsets[i] = static_cast<uint16_t>(c * COLUMN + y);
         return count;
     }
     // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
@@ -302,51 +322,51 @@ struct FillWork {
         static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
                       "a run's last store of entries stays inside the list");
         const int n = (last - first) * step + 1;
-        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
         const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step * 256));
-        __m128i entry =
+        const __m128i firstEntries =
             _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(first << 8 | x)),
                           _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
                                           _mm_set1_epi16(static_cast<int16_t>(step * 256))));
-        for (int k = 0; k < n; k += 8) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
-            entry = _mm_add_epi16(entry, entryStep);
-        }
-        if (offsets) {
-            const __m128i cellStep8 = _mm_set1_epi16(static_cast<int16_t>(8 * step));
-            __m128i offset =
-                _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(x * COLUMN + first)),
-                              _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                                              _mm_set1_epi16(static_cast<int16_t>(step))));
+        auto writeEntries = [&](Position* into) {
+            char* const entries = reinterpret_cast<char*>(into) + (count + 1) * sizeof(Position);
+            __m128i entry = firstEntries;
             for (int k = 0; k < n; k += 8) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + count + 1 + k), offset);
-                offset = _mm_add_epi16(offset, cellStep8);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
+                entry = _mm_add_epi16(entry, entryStep);
             }
-        }
+        };
+        writeEntries(list);
+        for (const Follower& b : follow) writeEntries(b.list);
         // The cells in row order, from the lowest row of the run up.
         const int low = std::min(first, last), high = std::max(first, last);
         const int lowDistance = count + 1 + (low - first) * step; // the lowest row's distance
-        // The last store may reach the next column's first rows, which it leaves as they are.
-        char* const cells = reinterpret_cast<char*>(map.data()) + x * COLUMN * sizeof(DistanceCell);
-        const __m128i mark = _mm_set1_epi32(static_cast<int>(mv) << 16);
         const __m128i lanes = step > 0 ? _mm_setr_epi32(0, 1, 2, 3) : _mm_setr_epi32(0, -1, -2, -3);
-        __m128i cell = _mm_or_si128(_mm_add_epi32(_mm_set1_epi32(lowDistance), lanes), mark);
+        const __m128i lowCells = _mm_add_epi32(_mm_set1_epi32(lowDistance), lanes);
         const __m128i cellStep = _mm_set1_epi32(4 * step);
-        int row = low;
-        for (; row + 3 <= high; row += 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell)), cell);
-            cell = _mm_add_epi32(cell, cellStep);
-        }
-        if (row <= high) {
-            static constexpr std::array<std::array<int32_t, 4>, 4> KEEP = {
-                {{-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}}};
-            const __m128i keep =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(KEEP[high - row + 1].data()));
-            auto* const at = reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell));
-            const __m128i old = _mm_loadu_si128(at);
-            _mm_storeu_si128(at,
-                             _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, cell)));
-        }
+        // The last store may reach the next column's first rows, which it leaves as they are.
+        auto writeCells = [&](DistanceMap& into, uint8_t mark) {
+            char* const cells =
+                reinterpret_cast<char*>(into.data()) + x * COLUMN * sizeof(DistanceCell);
+            __m128i cell = _mm_or_si128(lowCells, _mm_set1_epi32(static_cast<int>(mark) << 16));
+            int row = low;
+            for (; row + 3 <= high; row += 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell)),
+                                 cell);
+                cell = _mm_add_epi32(cell, cellStep);
+            }
+            if (row <= high) {
+                static constexpr std::array<std::array<int32_t, 4>, 4> KEEP = {
+                    {{-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}}};
+                const __m128i keep =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(KEEP[high - row + 1].data()));
+                auto* const at = reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell));
+                const __m128i old = _mm_loadu_si128(at);
+                _mm_storeu_si128(
+                    at, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, cell)));
+            }
+        };
+        writeCells(map, mv);
+        for (const Follower& b : follow) writeCells(*b.map, MarkOf(b));
 #else
         char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
         DistanceCell* const column = map[x].data();
@@ -358,20 +378,15 @@ struct FillWork {
             std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
             const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
             std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
-            if (offsets) offsets[count + k] = static_cast<uint16_t>(x * COLUMN + cy);
+            for (const Follower& b : follow) {
+                std::memcpy(reinterpret_cast<char*>(b.list) + (count + k) * sizeof(Position),
+                            &entry, sizeof entry);
+                const uint32_t theirs = cell ^ static_cast<uint32_t>(b.flip) << 16;
+                std::memcpy(static_cast<void*>(&(*b.map)[x][cy]), &theirs, sizeof theirs);
+            }
         }
 #endif
     }
-};
-
-// One call of a fill, kept so that a map found in the same state takes over its outcome.
-struct FillCall {
-    MapFill before;
-    MapFill after;
-    std::array<ColumnBits, ARENA_WIDTH + 2> written{}; // the cells the call numbered
-    int listFrom = 1, listTo = 0;                      // the list entries it wrote lie in here
-    bool oneFill = true; // no fill ended in the call: it numbered list entries listFrom on
-    std::array<uint16_t, ARENA_CELLS + 8> offsets{}; // of the entries it added (and a few more)
 };
 
 bool SameRecord(const MapFill& f, const MapFill& g) {
@@ -421,8 +436,10 @@ const ColumnBits* StopsOf(int m, const BlockedColumns& blocked) {
     return m <= 2 && Match.worm[m].phased ? OUTSIDE.data() : blocked.data();
 }
 
-// One call of the fill of map m, with the cells that stop it; recorded in call when given.
-void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
+// One call of the fill of map m, with the cells that stop it, numbering the followers along.
+template <int FOLLOWERS>
+void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLOWERS>& followers,
+          const std::array<int, FOLLOWERS>& followerMaps) {
     MapFill& f = Match.level.fill[m];
     DistanceMap& map = RouteMap(m);
     ColumnBits* const marks = Match.work->markBits[m].data();
@@ -432,16 +449,7 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     const int headX = owner.body[1].x, headY = owner.body[1].y;
     const ColumnBits* const stops = StopsOf(m, blocked);
     ListedCells& listed = ListedCellsOf(m);
-    FillWork w(f, CellList(m).data(), map, marks, listed.cells.data(), stops);
-    // The list entries the call writes: from the end of the list on, or from 1 after a restart.
-    int listFrom = f.count + 1, listTo = f.count;
-    int fills = f.count > 0 ? 1 : 0; // the fills the call worked on
-    if (call) {
-        call->before = f;
-        call->written.fill(0);
-        w.written = call->written.data();
-        w.offsets = call->offsets.data();
-    }
+    FillWork<FOLLOWERS> w(f, CellList(m).data(), map, marks, listed.cells.data(), stops, followers);
 
     int work = 0;
     for (;;) {
@@ -452,14 +460,16 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
             f.markValue ^= 1;
             map[x][y] = {1, f.markValue}; // also when the target lies in a wall
             SetMark(marks, x, y, f.markValue);
-            if (w.written) w.written[x] |= Bit(y);
-            if (w.offsets) w.offsets[1] = static_cast<uint16_t>(x * COLUMN + y);
+            w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+            for (const Follower& b : followers) {
+                const uint8_t mark = static_cast<uint8_t>(f.markValue ^ b.flip);
+                (*b.map)[x][y] = {1, mark};
+                SetMark(b.marks, x, y, mark);
+                b.list[1] = w.list[1];
+            }
             listed.cells.fill(0);
             listed.cells[x] = Bit(y);
-            w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
             f.count = f.serial = f.resume = 1;
-            listFrom = 1;
-            ++fills;
         }
 
         // A pass over the list from resume to its present end.
@@ -508,7 +518,6 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
             }
         }
 
-        listTo = std::max(listTo, static_cast<int>(f.count));
         // A pass that ended on the list's last entry: the fill is complete when nothing was
         // numbered since the last pass from the start, else the whole list is examined again.
         if (last == f.count) {
@@ -524,11 +533,15 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     }
     w.Flush();
     KeepListedCells(listed, m);
-    if (call) {
-        call->after = f;
-        call->listFrom = listFrom;
-        call->listTo = listTo;
-        call->oneFill = fills <= 1;
+    // The followers end where the filled map ends, each with its own mark.
+    for (int k = 0; k < FOLLOWERS; ++k) {
+        const int b = followerMaps[k];
+        MapFill& g = Match.level.fill[b];
+        g = f;
+        g.markValue = static_cast<uint8_t>(f.markValue ^ followers[k].flip);
+        listedCells[b].cells = listed.cells;
+        KeepListedCells(listedCells[b], b);
+        listedCells[b].version = listed.version;
     }
 }
 
@@ -559,69 +572,6 @@ bool SameState(int a, int b, const ColumnBits* stops) {
     return differ == 0;
 }
 
-// The mark of a cell read as one word.
-static_assert(sizeof(DistanceCell) == 4 && offsetof(DistanceCell, mark) == 2);
-constexpr uint32_t MARK_FLIP = 1u << 16;
-
-// Map b does what the kept call of map a did: the same cells get the same distances, with b's
-// own mark value, and the same list entries and record.
-void TakeOver(const FillCall& call, int a, int b) {
-    MapFill& f = Match.level.fill[b];
-    const uint8_t flipped = f.markValue ^ call.before.markValue; // 1: b's marks are a's flipped
-    const ColumnBits flip = flipped ? ~ColumnBits{0} : 0;
-    f = call.after;
-    f.markValue = static_cast<uint8_t>(f.markValue ^ flipped);
-    const DistanceMap& from = RouteMap(a);
-    DistanceMap& to = RouteMap(b);
-    const ColumnBits* const marksFrom = Match.work->markBits[a].data();
-    ColumnBits* const marksTo = Match.work->markBits[b].data();
-    const Position* const listFrom = CellList(a).data();
-    Position* const listTo = CellList(b).data();
-    if (call.oneFill) {
-        // The cells numbered are the list entries the call added, with their place in the list
-        // as distance, and all got b's mark.
-        const uint32_t mark = static_cast<uint32_t>(f.markValue) << 16;
-        // Through locals and whole words only: a byte store may alias anything.
-        char* const cells = reinterpret_cast<char*>(to.data());
-        const int first = call.listFrom, last = call.listTo;
-        if (last >= first)
-            std::memcpy(&listTo[first], &listFrom[first],
-                        static_cast<size_t>(last - first + 1) * sizeof(Position));
-        const uint16_t* const offsets = call.offsets.data();
-        for (int i = first; i <= last; ++i) {
-            const uint32_t cell = static_cast<uint32_t>(i) | mark;
-            std::memcpy(cells + offsets[i] * sizeof(DistanceCell), &cell, sizeof cell);
-        }
-        const ColumnBits marked = f.markValue ? ~ColumnBits{0} : 0;
-        for (int x = 1; x <= ARENA_WIDTH; ++x)
-            marksTo[x] = (marksTo[x] & ~call.written[x]) | (marked & call.written[x]);
-    } else {
-        // A fill ended in the call, so the list no longer holds all the cells it numbered: each
-        // numbered cell as a's call left it, a cell as one word with its mark flipped with it.
-        const uint32_t markFlip = MARK_FLIP & (0 - uint32_t{flipped});
-        for (int x = 1; x <= ARENA_WIDTH; ++x) {
-            const ColumnBits cells = call.written[x];
-            if (cells == 0) continue;
-            marksTo[x] = (marksTo[x] & ~cells) | ((marksFrom[x] ^ flip) & cells);
-            const DistanceCell* const source = from[x].data();
-            DistanceCell* const target = to[x].data();
-            for (ColumnBits rest = cells; rest; rest &= rest - 1) {
-                const int y = __builtin_ctzll(rest);
-                uint32_t cell;
-                std::memcpy(&cell, &source[y], sizeof cell);
-                cell ^= markFlip;
-                std::memcpy(static_cast<void*>(&target[y]), &cell, sizeof cell);
-            }
-        }
-        if (call.listTo >= call.listFrom)
-            std::memcpy(&listTo[call.listFrom], &listFrom[call.listFrom],
-                        static_cast<size_t>(call.listTo - call.listFrom + 1) * sizeof(Position));
-    }
-    listedCells[b].cells = listedCells[a].cells;
-    KeepListedCells(listedCells[b], b);
-    listedCells[b].version = listedCells[a].version;
-}
-
 } // namespace
 
 void RestartMapForPhasing(int w) {
@@ -638,7 +588,7 @@ void FillStep(int m) {
     if (!Match.work) return; // no match running: nothing to fill
     BlockedColumns blocked;
     BuildBlocked(blocked);
-    Fill(m, blocked, nullptr);
+    Fill<0>(m, blocked, {}, {});
 }
 
 void AdvanceRouteMaps() {
@@ -647,22 +597,30 @@ void AdvanceRouteMaps() {
     BuildBlocked(blocked);
     // Toward the bonus the maps often stand in the same state (all three restart when a bonus
     // appears, and no map's fill depends on its owner then): a map that stands where an earlier
-    // one stood before its call takes over that call instead of doing the same work again.
-    static FillCall call; // the last call that a later map takes over
-    std::array<int, ROUTE_MAPS + 1> source{};
+    // one stands follows that map's call, numbered along with it, instead of doing the same work
+    // again.
+    std::array<bool, ROUTE_MAPS + 1> followed{};
     for (int m = 1; m <= ROUTE_MAPS; ++m) {
-        if (source[m] != 0) {
-            TakeOver(call, source[m], m);
-            continue;
-        }
-        bool followed = false;
+        if (followed[m]) continue;
+        std::array<Follower, ROUTE_MAPS - 1> followers{};
+        std::array<int, ROUTE_MAPS - 1> maps{};
+        int count = 0;
         for (int b = m + 1; b <= ROUTE_MAPS; ++b) {
-            if (source[b] != 0 || StopsOf(b, blocked) != StopsOf(m, blocked)) continue;
+            if (followed[b] || StopsOf(b, blocked) != StopsOf(m, blocked)) continue;
             if (SameState(m, b, StopsOf(m, blocked))) {
-                source[b] = m;
-                followed = true;
+                followed[b] = true;
+                followers[count] = {&RouteMap(b), CellList(b).data(),
+                                    Match.work->markBits[b].data(),
+                                    static_cast<uint8_t>(Match.level.fill[b].markValue ^
+                                                         Match.level.fill[m].markValue)};
+                maps[count++] = b;
             }
         }
-        Fill(m, blocked, followed ? &call : nullptr);
+        if (count == 0)
+            Fill<0>(m, blocked, {}, {});
+        else if (count == 1)
+            Fill<1>(m, blocked, {followers[0]}, {maps[0]});
+        else
+            Fill<2>(m, blocked, followers, maps);
     }
 }
