@@ -135,6 +135,8 @@ struct Follower {
     uint8_t flip;
 };
 
+constexpr int SHORT_RUN = 8;
+
 // What one call of a map's fill works with, numbering FOLLOWERS maps along.
 template <int FOLLOWERS> struct FillWork {
     FillWork(MapFill& fill, Position* cells, DistanceMap& distances, ColumnBits* markWords,
@@ -315,8 +317,34 @@ template <int FOLLOWERS> struct FillWork {
     }
     // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
     // count, in this order.
+    // The same a cell at a time.
+    void NumberCells(int x, int first, int last, int step, int count) {
+        char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
+        DistanceCell* const column = map[x].data();
+        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
+        const int n = (last - first) * step + 1;
+        for (int k = 1; k <= n; ++k) {
+            const int cy = first + (k - 1) * step;
+            const uint16_t entry = static_cast<uint16_t>(cy << 8 | x);
+            std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
+            const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
+            std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
+            for (const Follower& b : follow) {
+                std::memcpy(reinterpret_cast<char*>(b.list) + (count + k) * sizeof(Position),
+                            &entry, sizeof entry);
+                const uint32_t theirs = cell ^ static_cast<uint32_t>(b.flip) << 16;
+                std::memcpy(static_cast<void*>(&(*b.map)[x][cy]), &theirs, sizeof theirs);
+            }
+        }
+    }
     void NumberColumn(int x, int first, int last, int step, int count) {
 #if defined(__SSE2__)
+        // Short runs, the most of them once the fill has spread, are cheaper a cell at a time
+        // than with the set-up of the wide stores.
+        if ((last - first) * step < SHORT_RUN) {
+            NumberCells(x, first, last, step, count);
+            return;
+        }
         // Eight list entries and four cells to a store. The entries may run past the run into
         // the list's unused end; the cells of the last store past the run keep their values.
         static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
@@ -368,23 +396,7 @@ template <int FOLLOWERS> struct FillWork {
         writeCells(map, mv);
         for (const Follower& b : follow) writeCells(*b.map, MarkOf(b));
 #else
-        char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
-        DistanceCell* const column = map[x].data();
-        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
-        const int n = (last - first) * step + 1;
-        for (int k = 1; k <= n; ++k) {
-            const int cy = first + (k - 1) * step;
-            const uint16_t entry = static_cast<uint16_t>(cy << 8 | x);
-            std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
-            const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
-            std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
-            for (const Follower& b : follow) {
-                std::memcpy(reinterpret_cast<char*>(b.list) + (count + k) * sizeof(Position),
-                            &entry, sizeof entry);
-                const uint32_t theirs = cell ^ static_cast<uint32_t>(b.flip) << 16;
-                std::memcpy(static_cast<void*>(&(*b.map)[x][cy]), &theirs, sizeof theirs);
-            }
-        }
+        NumberCells(x, first, last, step, count);
 #endif
     }
 };
