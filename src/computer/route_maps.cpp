@@ -238,12 +238,15 @@ template <int FOLLOWERS> struct FillWork {
     // cell up to the first one that is already numbered, outside the interior or wall-like
     // (worm segments do not stop it); every step, the last included, is a unit of work. The
     // budget is tested after each ray: the rays left when it is spent wait for the next call.
-    // Returns the work done so far in the call. The list and the cells are written as whole
-    // words through locals: a byte store may alias anything, so the counters would otherwise be
+    // Returns the list's new count and the work done so far in the call; the pass keeps both
+    // and writes the record once it ends. The list and the cells are written as whole words
+    // through locals: a byte store may alias anything, so the counters would otherwise be
     // reloaded and stored again for every cell.
-    [[gnu::noinline]] int CastRays(int x, int y, unsigned open, int work) {
-        const int before = f.count;
-        int count = before;
+    struct Cast {
+        int count;
+        int work;
+    };
+    [[gnu::always_inline]] Cast CastRays(int x, int y, unsigned open, int count, int work) {
         do {
             if (open & 1) count = RayUp(x, y, count, work);
             if (++work > FILL_BUDGET) break;
@@ -254,9 +257,7 @@ template <int FOLLOWERS> struct FillWork {
             if (open & 8) count = RaySideways(x, y, 1, count, work);
             ++work;
         } while (false);
-        f.added = static_cast<uint16_t>(f.added + (count - before));
-        f.count = f.serial = static_cast<uint16_t>(count);
-        return work;
+        return {count, work};
     }
     // A ray up or down: the run of numberable rows next to y, found at once. Each returns the
     // list's new count and adds the cells to work (the step that ends the ray is the caller's).
@@ -498,6 +499,7 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
         bool stopped = false;
         int last = f.resume;
         const Position* const list = w.list;
+        int count = end; // the list's count as the pass numbers cells
         for (int i = f.resume; i <= end; ++i) {
             // The entries up to the next one that may have a free neighbour have none: a unit
             // each, and the call stops at the one that spends more than the budget.
@@ -520,7 +522,9 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
                 w.ClearLive(i);
                 ++work;
             } else {
-                work = w.CastRays(x, y, open, work);
+                const auto cast = w.CastRays(x, y, open, count, work);
+                count = cast.count;
+                work = cast.work;
                 if (work <= FILL_BUDGET) w.ClearLive(i); // every ray cast: nothing left free
             }
             if (work > FILL_BUDGET) {
@@ -529,6 +533,8 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
                 break;
             }
         }
+        f.added = static_cast<uint16_t>(f.added + (count - end));
+        f.count = f.serial = static_cast<uint16_t>(count);
 
         // A pass that ended on the list's last entry: the fill is complete when nothing was
         // numbered since the last pass from the start, else the whole list is examined again.
