@@ -159,6 +159,7 @@ template <int FOLLOWERS> struct FillWork {
     // those that left free, and Flush writes their marks at the end of the call.
     std::array<ColumnBits, ARENA_WIDTH + 2> free;
     std::array<ColumnBits, ARENA_WIDTH + 2> freeAtSetUp;
+    bool rayCast = false; // a ray was cast since the set-up or the last flush
     // Bit i of live is set for every list entry i that may have a free neighbour, so that the
     // passes go from one such entry to the next and count the entries between at one unit each.
     // Set up from the cells for each call's first pass and for each fill, then kept: numbering
@@ -174,6 +175,7 @@ template <int FOLLOWERS> struct FillWork {
         const ColumnBits flip = mv ? 0 : ~ColumnBits{0};
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
         freeAtSetUp = free;
+        rayCast = false;
         const int past = f.count + 1; // the first entry past the list's end
         live.fill(~uint64_t{0});
         std::fill(live.begin(), live.begin() + (past >> 6), 0);
@@ -194,7 +196,10 @@ template <int FOLLOWERS> struct FillWork {
     // The marks of the cells numbered since the set-up: they were free, so their marks differed
     // from the fill's, and now they are the fill's.
     void Flush() {
-        if (mv > 1) return;
+        // Only rays take cells from free: without one since the set-up or the last flush, no
+        // mark has changed.
+        if (mv > 1 || !rayCast) return;
+        rayCast = false;
         // A follower's marks differ from the filled map's by its flip on every free cell, so
         // the same cells change.
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
@@ -247,6 +252,7 @@ template <int FOLLOWERS> struct FillWork {
         int work;
     };
     [[gnu::always_inline]] Cast CastRays(int x, int y, unsigned open, int count, int work) {
+        rayCast = true;
         do {
             if (open & 1) count = RayUp(x, y, count, work);
             if (++work > FILL_BUDGET) break;
