@@ -73,6 +73,47 @@ ColumnBits WallLikeRows(const CellContent* cells) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The content the blocked columns were last built from (rows 2 to 45 of each column) and the
+// columns built: a column whose cells are as they were keeps its word, as the same cells give
+// the same word. It starts as an empty arena, which blocks nothing but OUTSIDE.
+struct BuiltColumns {
+    ContentMap content{};
+    BlockedColumns blocked = OUTSIDE;
+};
+BuiltColumns built;
+
+void BuildBlocked(BlockedColumns& blocked) {
+    blocked = OUTSIDE;
+    const CellContent* const content = Match.content[0].data();
+    CellContent* const kept = built.content[0].data();
+    auto load = [](const CellContent* cells) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    };
+    // Rows 2 to 45 of a column in three chunks, the last from row 30; all within the column.
+    static_assert(30 + 16 == ARENA_HEIGHT + 1 && CHUNK_ROWS == 16);
+    constexpr std::array<int, 3> FROM = {2, 18, 30};
+    for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
+        const CellContent* const column = content + x * COLUMN;
+        CellContent* const keptColumn = kept + x * COLUMN;
+        const __m128i a = load(column + FROM[0]), b = load(column + FROM[1]),
+                      c = load(column + FROM[2]);
+        const __m128i same =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, load(keptColumn + FROM[0])),
+                                        _mm_cmpeq_epi8(b, load(keptColumn + FROM[1]))),
+                          _mm_cmpeq_epi8(c, load(keptColumn + FROM[2])));
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            built.blocked[x] = OUTSIDE[x] | WallLikeRows(column + FROM[0]) << FROM[0] |
+                               WallLikeRows(column + FROM[1]) << FROM[1] |
+                               WallLikeRows(column + FROM[2]) << FROM[2];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[0]), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[1]), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[2]), c);
+        }
+        blocked[x] = built.blocked[x];
+    }
+}
+#else
 void BuildBlocked(BlockedColumns& blocked) {
     blocked = OUTSIDE;
     const CellContent* const content = Match.content[0].data();
@@ -80,18 +121,13 @@ void BuildBlocked(BlockedColumns& blocked) {
         // Rows 2 to 44 in chunks from row 2; the last chunk runs past row 44 into rows that
         // OUTSIDE blocks anyway (and the next column's first cells).
         const CellContent* const column = content + x * COLUMN;
-        if constexpr (CHUNK_ROWS == 16) { // three chunks, written out
-            static_assert(2 + 3 * 16 > ARENA_HEIGHT - 1);
-            blocked[x] |= WallLikeRows(column + 2) << 2 | WallLikeRows(column + 18) << 18 |
-                          WallLikeRows(column + 34) << 34;
-        } else {
-            ColumnBits walls = 0;
-            for (int y = 2; y <= ARENA_HEIGHT - 1; y += CHUNK_ROWS)
-                walls |= WallLikeRows(column + y) << y;
-            blocked[x] |= walls;
-        }
+        ColumnBits walls = 0;
+        for (int y = 2; y <= ARENA_HEIGHT - 1; y += CHUNK_ROWS)
+            walls |= WallLikeRows(column + y) << y;
+        blocked[x] |= walls;
     }
 }
+#endif
 static_assert(GatherTopBits(BytesEqual(0x0905080700050605ULL, CONTENT_WALL) |
                             BytesEqual(0x0905080700050605ULL & 0xFEFEFEFEFEFEFEFEULL,
                                        CONTENT_PHASED_1)) == 0b11100101);
@@ -173,8 +209,8 @@ template <int FOLLOWERS> struct FillWork {
         Flush();
         mv = mark;
         const ColumnBits flip = mv ? 0 : ~ColumnBits{0};
-        for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
-        freeAtSetUp = free;
+        for (int x = 0; x <= ARENA_WIDTH + 1; ++x)
+            free[x] = freeAtSetUp[x] = ~((marks[x] ^ flip) | stops[x]);
         rayCast = false;
         const int past = f.count + 1; // the first entry past the list's end
         live.fill(~uint64_t{0});
