@@ -162,8 +162,9 @@ bool SeedCell(const MapFill& f, int& x, int& y) {
 }
 
 // A map that stands where the filled map stands before the call (the same record, list and free
-// cells, see SameState), so that the fill numbers its cells and list along: the same distances
-// and entries, with its own mark, which is the filled map's flipped when flip is 1.
+// cells, see SameState), so that the fill numbers its cells along: the same distances, with its
+// own mark, which is the filled map's flipped when flip is 1. Its list takes the entries the call
+// wrote once the call ends.
 struct Follower {
     DistanceMap* map;
     Position* list;
@@ -331,11 +332,10 @@ template <int FOLLOWERS> struct FillWork {
         char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
         const std::ptrdiff_t cellStep = dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
         // The followers' cells lie as far from their maps' starts as the filled map's from its.
-        std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{}, entriesApart{};
+        std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{};
         std::array<uint32_t, FOLLOWERS> markApart{};
         for (int k = 0; k < FOLLOWERS; ++k) {
             cellsApart[k] = reinterpret_cast<char*>(follow[k].map) - reinterpret_cast<char*>(&map);
-            entriesApart[k] = reinterpret_cast<char*>(follow[k].list) - entries;
             markApart[k] = static_cast<uint32_t>(follow[k].flip) << 16;
         }
         int cx = x + dx;
@@ -346,8 +346,6 @@ template <int FOLLOWERS> struct FillWork {
             const uint32_t value = static_cast<uint32_t>(count) | mark;
             std::memcpy(cell, &value, sizeof value);
             for (int k = 0; k < FOLLOWERS; ++k) {
-                std::memcpy(entries + entriesApart[k] + count * sizeof(Position), &entry,
-                            sizeof entry);
                 const uint32_t theirs = value ^ markApart[k];
                 std::memcpy(cell + cellsApart[k], &theirs, sizeof theirs);
             }
@@ -359,8 +357,7 @@ template <int FOLLOWERS> struct FillWork {
         return count;
     }
     // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
-    // count, in this order.
-    // The same a cell at a time.
+    // count, in this order, a cell at a time.
     void NumberCells(int x, int first, int last, int step, int count) {
         char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
         DistanceCell* const column = map[x].data();
@@ -373,8 +370,6 @@ template <int FOLLOWERS> struct FillWork {
             const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
             std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
             for (const Follower& b : follow) {
-                std::memcpy(reinterpret_cast<char*>(b.list) + (count + k) * sizeof(Position),
-                            &entry, sizeof entry);
                 const uint32_t theirs = cell ^ static_cast<uint32_t>(b.flip) << 16;
                 std::memcpy(static_cast<void*>(&(*b.map)[x][cy]), &theirs, sizeof theirs);
             }
@@ -407,7 +402,6 @@ template <int FOLLOWERS> struct FillWork {
             }
         };
         writeEntries(list);
-        for (const Follower& b : follow) writeEntries(b.list);
         // The cells in row order, from the lowest row of the run up.
         const int low = std::min(first, last), high = std::max(first, last);
         const int lowDistance = count + 1 + (low - first) * step; // the lowest row's distance
@@ -505,6 +499,9 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
     const ColumnBits* const stops = StopsOf(m, blocked);
     ListedCells& listed = ListedCellsOf(m);
     FillWork<FOLLOWERS> w(f, CellList(m).data(), map, marks, listed.cells.data(), stops, followers);
+    // The list entries the call writes lie from here to the longest the list grew: from the end
+    // of the list on, or from 1 after a restart.
+    int listFrom = f.count + 1, listTo = f.count;
 
     int work = 0;
     for (;;) {
@@ -520,8 +517,8 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
                 const uint8_t mark = static_cast<uint8_t>(f.markValue ^ b.flip);
                 (*b.map)[x][y] = {1, mark};
                 SetMark(b.marks, x, y, mark);
-                b.list[1] = w.list[1];
             }
+            listFrom = 1;
             listed.cells.fill(0);
             listed.cells[x] = Bit(y);
             f.count = f.serial = f.resume = 1;
@@ -577,6 +574,7 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
         }
         f.added = static_cast<uint16_t>(f.added + (count - end));
         f.count = f.serial = static_cast<uint16_t>(count);
+        listTo = std::max(listTo, count);
 
         // A pass that ended on the list's last entry: the fill is complete when nothing was
         // numbered since the last pass from the start, else the whole list is examined again.
@@ -593,8 +591,12 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
     }
     w.Flush();
     KeepListedCells(listed, m);
-    // The followers end where the filled map ends, each with its own mark.
+    // The followers end where the filled map ends, each with its own mark. Their lists held the
+    // same entries before the call, and the entries it wrote are copied.
     for (int k = 0; k < FOLLOWERS; ++k) {
+        if (listTo >= listFrom)
+            std::memcpy(&followers[k].list[listFrom], &w.list[listFrom],
+                        static_cast<size_t>(listTo - listFrom + 1) * sizeof(Position));
         const int b = followerMaps[k];
         MapFill& g = Match.level.fill[b];
         g = f;
