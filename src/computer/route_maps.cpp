@@ -393,15 +393,12 @@ template <int FOLLOWERS> struct FillWork {
             _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(first << 8 | x)),
                           _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
                                           _mm_set1_epi16(static_cast<int16_t>(step * 256))));
-        auto writeEntries = [&](Position* into) {
-            char* const entries = reinterpret_cast<char*>(into) + (count + 1) * sizeof(Position);
-            __m128i entry = firstEntries;
-            for (int k = 0; k < n; k += 8) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
-                entry = _mm_add_epi16(entry, entryStep);
-            }
-        };
-        writeEntries(list);
+        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
+        __m128i entry = firstEntries;
+        for (int k = 0; k < n; k += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
+            entry = _mm_add_epi16(entry, entryStep);
+        }
         // The cells in row order, from the lowest row of the run up.
         const int low = std::min(first, last), high = std::max(first, last);
         const int lowDistance = count + 1 + (low - first) * step; // the lowest row's distance
