@@ -73,6 +73,47 @@ ColumnBits WallLikeRows(const CellContent* cells) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The content the blocked columns were last built from (rows 2 to 45 of each column) and the
+// columns built: a column whose cells are as they were keeps its word, as the same cells give
+// the same word. It starts as an empty arena, which blocks nothing but OUTSIDE.
+struct BuiltColumns {
+    ContentMap content{};
+    BlockedColumns blocked = OUTSIDE;
+};
+BuiltColumns built;
+
+void BuildBlocked(BlockedColumns& blocked) {
+    blocked = OUTSIDE;
+    const CellContent* const content = Match.content[0].data();
+    CellContent* const kept = built.content[0].data();
+    auto load = [](const CellContent* cells) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    };
+    // Rows 2 to 45 of a column in three chunks, the last from row 30; all within the column.
+    static_assert(30 + 16 == ARENA_HEIGHT + 1 && CHUNK_ROWS == 16);
+    constexpr std::array<int, 3> FROM = {2, 18, 30};
+    for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
+        const CellContent* const column = content + x * COLUMN;
+        CellContent* const keptColumn = kept + x * COLUMN;
+        const __m128i a = load(column + FROM[0]), b = load(column + FROM[1]),
+                      c = load(column + FROM[2]);
+        const __m128i same =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, load(keptColumn + FROM[0])),
+                                        _mm_cmpeq_epi8(b, load(keptColumn + FROM[1]))),
+                          _mm_cmpeq_epi8(c, load(keptColumn + FROM[2])));
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            built.blocked[x] = OUTSIDE[x] | WallLikeRows(column + FROM[0]) << FROM[0] |
+                               WallLikeRows(column + FROM[1]) << FROM[1] |
+                               WallLikeRows(column + FROM[2]) << FROM[2];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[0]), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[1]), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[2]), c);
+        }
+        blocked[x] = built.blocked[x];
+    }
+}
+#else
 void BuildBlocked(BlockedColumns& blocked) {
     blocked = OUTSIDE;
     const CellContent* const content = Match.content[0].data();
@@ -80,18 +121,13 @@ void BuildBlocked(BlockedColumns& blocked) {
         // Rows 2 to 44 in chunks from row 2; the last chunk runs past row 44 into rows that
         // OUTSIDE blocks anyway (and the next column's first cells).
         const CellContent* const column = content + x * COLUMN;
-        if constexpr (CHUNK_ROWS == 16) { // three chunks, written out
-            static_assert(2 + 3 * 16 > ARENA_HEIGHT - 1);
-            blocked[x] |= WallLikeRows(column + 2) << 2 | WallLikeRows(column + 18) << 18 |
-                          WallLikeRows(column + 34) << 34;
-        } else {
-            ColumnBits walls = 0;
-            for (int y = 2; y <= ARENA_HEIGHT - 1; y += CHUNK_ROWS)
-                walls |= WallLikeRows(column + y) << y;
-            blocked[x] |= walls;
-        }
+        ColumnBits walls = 0;
+        for (int y = 2; y <= ARENA_HEIGHT - 1; y += CHUNK_ROWS)
+            walls |= WallLikeRows(column + y) << y;
+        blocked[x] |= walls;
     }
 }
+#endif
 static_assert(GatherTopBits(BytesEqual(0x0905080700050605ULL, CONTENT_WALL) |
                             BytesEqual(0x0905080700050605ULL & 0xFEFEFEFEFEFEFEFEULL,
                                        CONTENT_PHASED_1)) == 0b11100101);
@@ -125,33 +161,48 @@ bool SeedCell(const MapFill& f, int& x, int& y) {
     return OnGrid(x, y);
 }
 
-// What one call of a map's fill works with.
-struct FillWork {
+// A map that stands where the filled map stands before the call (the same record, list and free
+// cells, see SameState), so that the fill numbers its cells along: the same distances, with its
+// own mark, which is the filled map's flipped when flip is 1. Its list takes the entries the call
+// wrote once the call ends.
+struct Follower {
+    DistanceMap* map;
+    Position* list;
+    ColumnBits* marks;
+    uint8_t flip;
+};
+
+constexpr int SHORT_RUN = 8;
+
+// What one call of a map's fill works with, numbering FOLLOWERS maps along.
+template <int FOLLOWERS> struct FillWork {
     FillWork(MapFill& fill, Position* cells, DistanceMap& distances, ColumnBits* markWords,
-             ColumnBits* listedWords, const ColumnBits* stopWords)
+             ColumnBits* listedWords, const ColumnBits* stopWords,
+             const std::array<Follower, FOLLOWERS>& followers)
         : f(fill), list(cells), map(distances), marks(markWords), listed(listedWords),
-          stops(stopWords) {}
+          stops(stopWords), follow(followers) {}
 
     MapFill& f;
     Position* list; // the map's cell list, 1-based
     DistanceMap& map;
-    ColumnBits* marks;             // the map's marks a column to a word, kept with the cells' own
-    ColumnBits* listed;            // the cells in the map's list, a column to a word
-    const ColumnBits* stops;       // the cells no ray enters
-    ColumnBits* written = nullptr; // when kept: every cell the call numbers is added here
-    uint16_t* offsets = nullptr;   // when kept: the cell (x * COLUMN + y) of each entry it adds
-    uint8_t mv = 2;                // the fill's mark; 2 matches no fill, so the first pass sets up
+    ColumnBits* marks;       // the map's marks a column to a word, kept with the cells' own
+    ColumnBits* listed;      // the cells in the map's list, a column to a word
+    const ColumnBits* stops; // the cells no ray enters
+    std::array<Follower, FOLLOWERS> follow;
+    uint8_t mv = 2; // the fill's mark; 2 matches no fill, so the first pass sets up
     // The cells of each column (0 to 81) a ray may number: inside the interior, not wall-like,
     // and not yet numbered by this fill. Set up for each fill, then cleared as cells are numbered.
     // The marks a column to a word follow from it: the cells numbered since the set-up are
     // those that left free, and Flush writes their marks at the end of the call.
     std::array<ColumnBits, ARENA_WIDTH + 2> free;
     std::array<ColumnBits, ARENA_WIDTH + 2> freeAtSetUp;
+    bool rayCast = false; // a ray was cast since the set-up or the last flush
     // Bit i of live is set for every list entry i that may have a free neighbour, so that the
     // passes go from one such entry to the next and count the entries between at one unit each.
     // Set up from the cells for each call's first pass and for each fill, then kept: numbering
     // only takes cells away from free, so an entry without a free neighbour never gets one again
-    // in the call, the entries a ray adds are set, and an entry found without one is cleared.
+    // in the call, and an entry found without one is cleared. The bits past the list's end are
+    // all set from the set-up on, so the entries a ray adds are set as they are added.
     static constexpr int LIVE_WORDS = (ARENA_CELLS + 1 + 63) / 64;
     std::array<uint64_t, LIVE_WORDS> live;
 
@@ -159,11 +210,15 @@ struct FillWork {
         Flush();
         mv = mark;
         const ColumnBits flip = mv ? 0 : ~ColumnBits{0};
-        for (int x = 0; x <= ARENA_WIDTH + 1; ++x) free[x] = ~((marks[x] ^ flip) | stops[x]);
-        freeAtSetUp = free;
-        live.fill(0);
+        for (int x = 0; x <= ARENA_WIDTH + 1; ++x)
+            free[x] = freeAtSetUp[x] = ~((marks[x] ^ flip) | stops[x]);
+        rayCast = false;
+        const int past = f.count + 1; // the first entry past the list's end
+        live.fill(~uint64_t{0});
+        std::fill(live.begin(), live.begin() + (past >> 6), 0);
+        live[past >> 6] = ~uint64_t{0} << (past & 63);
         if (f.count == 1) { // a fresh fill
-            live[0] = 2;
+            live[0] |= 2;
             return;
         }
         // The entries next to a free cell; an entry's distance is its place in the list.
@@ -178,19 +233,22 @@ struct FillWork {
     // The marks of the cells numbered since the set-up: they were free, so their marks differed
     // from the fill's, and now they are the fill's.
     void Flush() {
-        if (mv > 1) return;
-        auto flush = [this](ColumnBits* numberedCells) {
-            for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
-                const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
-                marks[x] ^= numbered;
-                listed[x] |= numbered;
-                numberedCells[x] |= numbered;
-                freeAtSetUp[x] = free[x];
-            }
-        };
-        static std::array<ColumnBits, ARENA_WIDTH + 2> unkept{}; // gathers what no one reads
-        flush(written ? written : unkept.data());
+        // Only rays take cells from free: without one since the set-up or the last flush, no
+        // mark has changed.
+        if (mv > 1 || !rayCast) return;
+        rayCast = false;
+        // A follower's marks differ from the filled map's by its flip on every free cell, so
+        // the same cells change.
+        for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
+            const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
+            marks[x] ^= numbered;
+            for (const Follower& b : follow) b.marks[x] ^= numbered;
+            listed[x] |= numbered;
+            freeAtSetUp[x] = free[x];
+        }
     }
+    // The mark that follower b gives the cells numbered now.
+    uint8_t MarkOf(const Follower& b) const { return static_cast<uint8_t>(mv ^ b.flip); }
     // The first entry from i on that may have a free neighbour, or past when there is none
     // before past.
     int NextLive(int i, int past) const {
@@ -201,17 +259,6 @@ struct FillWork {
             bits = live[word];
         }
         return std::min(word * 64 + __builtin_ctzll(bits), past);
-    }
-    // Entries from to to, from at most to + 1.
-    void SetLive(int from, int to) {
-        if (from > to) return;
-        const int first = from >> 6, last = to >> 6;
-        const uint64_t low = ~uint64_t{0} << (from & 63), high = ~uint64_t{0} >> (63 - (to & 63));
-        // Without a branch on whether the entries share a word.
-        const uint64_t apart = first == last ? 0 : ~uint64_t{0};
-        live[first] |= low & (high | apart);
-        live[last] |= high & (low | apart);
-        for (int i = first + 1; i < last; ++i) live[i] = ~uint64_t{0};
     }
     void ClearLive(int i) { live[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
     bool IsFree(int x, int y) const {
@@ -233,12 +280,16 @@ struct FillWork {
     // cell up to the first one that is already numbered, outside the interior or wall-like
     // (worm segments do not stop it); every step, the last included, is a unit of work. The
     // budget is tested after each ray: the rays left when it is spent wait for the next call.
-    // Returns the work done so far in the call. The list and the cells are written as whole
-    // words through locals: a byte store may alias anything, so the counters would otherwise be
+    // Returns the list's new count and the work done so far in the call; the pass keeps both
+    // and writes the record once it ends. The list and the cells are written as whole words
+    // through locals: a byte store may alias anything, so the counters would otherwise be
     // reloaded and stored again for every cell.
-    [[gnu::noinline]] int CastRays(int x, int y, unsigned open, int work) {
-        const int before = f.count;
-        int count = before;
+    struct Cast {
+        int count;
+        int work;
+    };
+    [[gnu::always_inline]] Cast CastRays(int x, int y, unsigned open, int count, int work) {
+        rayCast = true;
         do {
             if (open & 1) count = RayUp(x, y, count, work);
             if (++work > FILL_BUDGET) break;
@@ -249,10 +300,7 @@ struct FillWork {
             if (open & 8) count = RaySideways(x, y, 1, count, work);
             ++work;
         } while (false);
-        SetLive(before + 1, count);
-        f.added = static_cast<uint16_t>(f.added + (count - before));
-        f.count = f.serial = static_cast<uint16_t>(count);
-        return work;
+        return {count, work};
     }
     // A ray up or down: the run of numberable rows next to y, found at once. Each returns the
     // list's new count and adds the cells to work (the step that ends the ray is the caller's).
@@ -276,7 +324,6 @@ struct FillWork {
     }
     // A ray left or right: a column at a time, through locals only.
     int RaySideways(int x, int y, int dx, int count, int& work) {
-        const int before = count;
         const ColumnBits bit = Bit(y);
         const uint32_t mark = static_cast<uint32_t>(mv) << 16;
         char* const entries = reinterpret_cast<char*>(list);
@@ -284,6 +331,13 @@ struct FillWork {
         const uint16_t row = static_cast<uint16_t>(y << 8);
         char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
         const std::ptrdiff_t cellStep = dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
+        // The followers' cells lie as far from their maps' starts as the filled map's from its.
+        std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{};
+        std::array<uint32_t, FOLLOWERS> markApart{};
+        for (int k = 0; k < FOLLOWERS; ++k) {
+            cellsApart[k] = reinterpret_cast<char*>(follow[k].map) - reinterpret_cast<char*>(&map);
+            markApart[k] = static_cast<uint32_t>(follow[k].flip) << 16;
+        }
         int cx = x + dx;
         do {
             ++count;
@@ -291,71 +345,20 @@ struct FillWork {
             std::memcpy(entries + count * sizeof(Position), &entry, sizeof entry);
             const uint32_t value = static_cast<uint32_t>(count) | mark;
             std::memcpy(cell, &value, sizeof value);
+            for (int k = 0; k < FOLLOWERS; ++k) {
+                const uint32_t theirs = value ^ markApart[k];
+                std::memcpy(cell + cellsApart[k], &theirs, sizeof theirs);
+            }
             cell += cellStep;
             freeWords[cx] &= ~bit;
             cx += dx;
         } while (freeWords[cx] & bit);
         work += (cx - x) * dx - 1;
-        if (offsets)
-            for (int i = before + 1, c = x + dx; i <= count; ++i, c += dx)
-                offsets[i] = static_cast<uint16_t>(c * COLUMN + y);
         return count;
     }
     // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
-    // count, in this order.
-    void NumberColumn(int x, int first, int last, int step, int count) {
-#if defined(__SSE2__)
-        // Eight list entries and four cells to a store. The entries may run past the run into
-        // the list's unused end; the cells of the last store past the run keep their values.
-        static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
-                      "a run's last store of entries stays inside the list");
-        const int n = (last - first) * step + 1;
-        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
-        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step * 256));
-        __m128i entry =
-            _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(first << 8 | x)),
-                          _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                                          _mm_set1_epi16(static_cast<int16_t>(step * 256))));
-        for (int k = 0; k < n; k += 8) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
-            entry = _mm_add_epi16(entry, entryStep);
-        }
-        if (offsets) {
-            const __m128i cellStep8 = _mm_set1_epi16(static_cast<int16_t>(8 * step));
-            __m128i offset =
-                _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(x * COLUMN + first)),
-                              _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                                              _mm_set1_epi16(static_cast<int16_t>(step))));
-            for (int k = 0; k < n; k += 8) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + count + 1 + k), offset);
-                offset = _mm_add_epi16(offset, cellStep8);
-            }
-        }
-        // The cells in row order, from the lowest row of the run up.
-        const int low = std::min(first, last), high = std::max(first, last);
-        const int lowDistance = count + 1 + (low - first) * step; // the lowest row's distance
-        // The last store may reach the next column's first rows, which it leaves as they are.
-        char* const cells = reinterpret_cast<char*>(map.data()) + x * COLUMN * sizeof(DistanceCell);
-        const __m128i mark = _mm_set1_epi32(static_cast<int>(mv) << 16);
-        const __m128i lanes = step > 0 ? _mm_setr_epi32(0, 1, 2, 3) : _mm_setr_epi32(0, -1, -2, -3);
-        __m128i cell = _mm_or_si128(_mm_add_epi32(_mm_set1_epi32(lowDistance), lanes), mark);
-        const __m128i cellStep = _mm_set1_epi32(4 * step);
-        int row = low;
-        for (; row + 3 <= high; row += 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell)), cell);
-            cell = _mm_add_epi32(cell, cellStep);
-        }
-        if (row <= high) {
-            static constexpr std::array<std::array<int32_t, 4>, 4> KEEP = {
-                {{-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}}};
-            const __m128i keep =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(KEEP[high - row + 1].data()));
-            auto* const at = reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell));
-            const __m128i old = _mm_loadu_si128(at);
-            _mm_storeu_si128(at,
-                             _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, cell)));
-        }
-#else
+    // count, in this order, a cell at a time.
+    void NumberCells(int x, int first, int last, int step, int count) {
         char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
         DistanceCell* const column = map[x].data();
         const uint32_t mark = static_cast<uint32_t>(mv) << 16;
@@ -366,20 +369,70 @@ struct FillWork {
             std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
             const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
             std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
-            if (offsets) offsets[count + k] = static_cast<uint16_t>(x * COLUMN + cy);
+            for (const Follower& b : follow) {
+                const uint32_t theirs = cell ^ static_cast<uint32_t>(b.flip) << 16;
+                std::memcpy(static_cast<void*>(&(*b.map)[x][cy]), &theirs, sizeof theirs);
+            }
         }
+    }
+    void NumberColumn(int x, int first, int last, int step, int count) {
+#if defined(__SSE2__)
+        // Short runs, the most of them once the fill has spread, are cheaper a cell at a time
+        // than with the set-up of the wide stores.
+        if ((last - first) * step < SHORT_RUN) {
+            NumberCells(x, first, last, step, count);
+            return;
+        }
+        // Eight list entries and four cells to a store. The entries may run past the run into
+        // the list's unused end; the cells of the last store past the run keep their values.
+        static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
+                      "a run's last store of entries stays inside the list");
+        const int n = (last - first) * step + 1;
+        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step * 256));
+        const __m128i firstEntries =
+            _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(first << 8 | x)),
+                          _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                          _mm_set1_epi16(static_cast<int16_t>(step * 256))));
+        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
+        __m128i entry = firstEntries;
+        for (int k = 0; k < n; k += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
+            entry = _mm_add_epi16(entry, entryStep);
+        }
+        // The cells in row order, from the lowest row of the run up.
+        const int low = std::min(first, last), high = std::max(first, last);
+        const int lowDistance = count + 1 + (low - first) * step; // the lowest row's distance
+        const __m128i lanes = step > 0 ? _mm_setr_epi32(0, 1, 2, 3) : _mm_setr_epi32(0, -1, -2, -3);
+        const __m128i lowCells = _mm_add_epi32(_mm_set1_epi32(lowDistance), lanes);
+        const __m128i cellStep = _mm_set1_epi32(4 * step);
+        // The last store may reach the next column's first rows, which it leaves as they are.
+        auto writeCells = [&](DistanceMap& into, uint8_t mark) {
+            char* const cells =
+                reinterpret_cast<char*>(into.data()) + x * COLUMN * sizeof(DistanceCell);
+            __m128i cell = _mm_or_si128(lowCells, _mm_set1_epi32(static_cast<int>(mark) << 16));
+            int row = low;
+            for (; row + 3 <= high; row += 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell)),
+                                 cell);
+                cell = _mm_add_epi32(cell, cellStep);
+            }
+            if (row <= high) {
+                static constexpr std::array<std::array<int32_t, 4>, 4> KEEP = {
+                    {{-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 0, -1, -1}, {0, 0, 0, -1}}};
+                const __m128i keep =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(KEEP[high - row + 1].data()));
+                auto* const at = reinterpret_cast<__m128i*>(cells + row * sizeof(DistanceCell));
+                const __m128i old = _mm_loadu_si128(at);
+                _mm_storeu_si128(
+                    at, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, cell)));
+            }
+        };
+        writeCells(map, mv);
+        for (const Follower& b : follow) writeCells(*b.map, MarkOf(b));
+#else
+        NumberCells(x, first, last, step, count);
 #endif
     }
-};
-
-// One call of a fill, kept so that a map found in the same state takes over its outcome.
-struct FillCall {
-    MapFill before;
-    MapFill after;
-    std::array<ColumnBits, ARENA_WIDTH + 2> written{}; // the cells the call numbered
-    int listFrom = 1, listTo = 0;                      // the list entries it wrote lie in here
-    bool oneFill = true; // no fill ended in the call: it numbered list entries listFrom on
-    std::array<uint16_t, ARENA_CELLS + 8> offsets{}; // of the entries it added (and a few more)
 };
 
 bool SameRecord(const MapFill& f, const MapFill& g) {
@@ -429,8 +482,10 @@ const ColumnBits* StopsOf(int m, const BlockedColumns& blocked) {
     return m <= 2 && Match.worm[m].phased ? OUTSIDE.data() : blocked.data();
 }
 
-// One call of the fill of map m, with the cells that stop it; recorded in call when given.
-void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
+// One call of the fill of map m, with the cells that stop it, numbering the followers along.
+template <int FOLLOWERS>
+void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLOWERS>& followers,
+          const std::array<int, FOLLOWERS>& followerMaps) {
     MapFill& f = Match.level.fill[m];
     DistanceMap& map = RouteMap(m);
     ColumnBits* const marks = Match.work->markBits[m].data();
@@ -440,16 +495,10 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     const int headX = owner.body[1].x, headY = owner.body[1].y;
     const ColumnBits* const stops = StopsOf(m, blocked);
     ListedCells& listed = ListedCellsOf(m);
-    FillWork w(f, CellList(m).data(), map, marks, listed.cells.data(), stops);
-    // The list entries the call writes: from the end of the list on, or from 1 after a restart.
+    FillWork<FOLLOWERS> w(f, CellList(m).data(), map, marks, listed.cells.data(), stops, followers);
+    // The list entries the call writes lie from here to the longest the list grew: from the end
+    // of the list on, or from 1 after a restart.
     int listFrom = f.count + 1, listTo = f.count;
-    int fills = f.count > 0 ? 1 : 0; // the fills the call worked on
-    if (call) {
-        call->before = f;
-        call->written.fill(0);
-        w.written = call->written.data();
-        w.offsets = call->offsets.data();
-    }
 
     int work = 0;
     for (;;) {
@@ -460,14 +509,16 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
             f.markValue ^= 1;
             map[x][y] = {1, f.markValue}; // also when the target lies in a wall
             SetMark(marks, x, y, f.markValue);
-            if (w.written) w.written[x] |= Bit(y);
-            if (w.offsets) w.offsets[1] = static_cast<uint16_t>(x * COLUMN + y);
+            w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+            for (const Follower& b : followers) {
+                const uint8_t mark = static_cast<uint8_t>(f.markValue ^ b.flip);
+                (*b.map)[x][y] = {1, mark};
+                SetMark(b.marks, x, y, mark);
+            }
+            listFrom = 1;
             listed.cells.fill(0);
             listed.cells[x] = Bit(y);
-            w.list[1] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
             f.count = f.serial = f.resume = 1;
-            listFrom = 1;
-            ++fills;
         }
 
         // A pass over the list from resume to its present end.
@@ -484,6 +535,7 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
         bool stopped = false;
         int last = f.resume;
         const Position* const list = w.list;
+        int count = end; // the list's count as the pass numbers cells
         for (int i = f.resume; i <= end; ++i) {
             // The entries up to the next one that may have a free neighbour have none: a unit
             // each, and the call stops at the one that spends more than the budget.
@@ -506,7 +558,9 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
                 w.ClearLive(i);
                 ++work;
             } else {
-                work = w.CastRays(x, y, open, work);
+                const auto cast = w.CastRays(x, y, open, count, work);
+                count = cast.count;
+                work = cast.work;
                 if (work <= FILL_BUDGET) w.ClearLive(i); // every ray cast: nothing left free
             }
             if (work > FILL_BUDGET) {
@@ -515,8 +569,10 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
                 break;
             }
         }
+        f.added = static_cast<uint16_t>(f.added + (count - end));
+        f.count = f.serial = static_cast<uint16_t>(count);
+        listTo = std::max(listTo, count);
 
-        listTo = std::max(listTo, static_cast<int>(f.count));
         // A pass that ended on the list's last entry: the fill is complete when nothing was
         // numbered since the last pass from the start, else the whole list is examined again.
         if (last == f.count) {
@@ -532,11 +588,19 @@ void Fill(int m, const BlockedColumns& blocked, FillCall* call) {
     }
     w.Flush();
     KeepListedCells(listed, m);
-    if (call) {
-        call->after = f;
-        call->listFrom = listFrom;
-        call->listTo = listTo;
-        call->oneFill = fills <= 1;
+    // The followers end where the filled map ends, each with its own mark. Their lists held the
+    // same entries before the call, and the entries it wrote are copied.
+    for (int k = 0; k < FOLLOWERS; ++k) {
+        if (listTo >= listFrom)
+            std::memcpy(&followers[k].list[listFrom], &w.list[listFrom],
+                        static_cast<size_t>(listTo - listFrom + 1) * sizeof(Position));
+        const int b = followerMaps[k];
+        MapFill& g = Match.level.fill[b];
+        g = f;
+        g.markValue = static_cast<uint8_t>(f.markValue ^ followers[k].flip);
+        listedCells[b].cells = listed.cells;
+        KeepListedCells(listedCells[b], b);
+        listedCells[b].version = listed.version;
     }
 }
 
@@ -567,69 +631,6 @@ bool SameState(int a, int b, const ColumnBits* stops) {
     return differ == 0;
 }
 
-// The mark of a cell read as one word.
-static_assert(sizeof(DistanceCell) == 4 && offsetof(DistanceCell, mark) == 2);
-constexpr uint32_t MARK_FLIP = 1u << 16;
-
-// Map b does what the kept call of map a did: the same cells get the same distances, with b's
-// own mark value, and the same list entries and record.
-void TakeOver(const FillCall& call, int a, int b) {
-    MapFill& f = Match.level.fill[b];
-    const uint8_t flipped = f.markValue ^ call.before.markValue; // 1: b's marks are a's flipped
-    const ColumnBits flip = flipped ? ~ColumnBits{0} : 0;
-    f = call.after;
-    f.markValue = static_cast<uint8_t>(f.markValue ^ flipped);
-    const DistanceMap& from = RouteMap(a);
-    DistanceMap& to = RouteMap(b);
-    const ColumnBits* const marksFrom = Match.work->markBits[a].data();
-    ColumnBits* const marksTo = Match.work->markBits[b].data();
-    const Position* const listFrom = CellList(a).data();
-    Position* const listTo = CellList(b).data();
-    if (call.oneFill) {
-        // The cells numbered are the list entries the call added, with their place in the list
-        // as distance, and all got b's mark.
-        const uint32_t mark = static_cast<uint32_t>(f.markValue) << 16;
-        // Through locals and whole words only: a byte store may alias anything.
-        char* const cells = reinterpret_cast<char*>(to.data());
-        const int first = call.listFrom, last = call.listTo;
-        if (last >= first)
-            std::memcpy(&listTo[first], &listFrom[first],
-                        static_cast<size_t>(last - first + 1) * sizeof(Position));
-        const uint16_t* const offsets = call.offsets.data();
-        for (int i = first; i <= last; ++i) {
-            const uint32_t cell = static_cast<uint32_t>(i) | mark;
-            std::memcpy(cells + offsets[i] * sizeof(DistanceCell), &cell, sizeof cell);
-        }
-        const ColumnBits marked = f.markValue ? ~ColumnBits{0} : 0;
-        for (int x = 1; x <= ARENA_WIDTH; ++x)
-            marksTo[x] = (marksTo[x] & ~call.written[x]) | (marked & call.written[x]);
-    } else {
-        // A fill ended in the call, so the list no longer holds all the cells it numbered: each
-        // numbered cell as a's call left it, a cell as one word with its mark flipped with it.
-        const uint32_t markFlip = MARK_FLIP & (0 - uint32_t{flipped});
-        for (int x = 1; x <= ARENA_WIDTH; ++x) {
-            const ColumnBits cells = call.written[x];
-            if (cells == 0) continue;
-            marksTo[x] = (marksTo[x] & ~cells) | ((marksFrom[x] ^ flip) & cells);
-            const DistanceCell* const source = from[x].data();
-            DistanceCell* const target = to[x].data();
-            for (ColumnBits rest = cells; rest; rest &= rest - 1) {
-                const int y = __builtin_ctzll(rest);
-                uint32_t cell;
-                std::memcpy(&cell, &source[y], sizeof cell);
-                cell ^= markFlip;
-                std::memcpy(static_cast<void*>(&target[y]), &cell, sizeof cell);
-            }
-        }
-        if (call.listTo >= call.listFrom)
-            std::memcpy(&listTo[call.listFrom], &listFrom[call.listFrom],
-                        static_cast<size_t>(call.listTo - call.listFrom + 1) * sizeof(Position));
-    }
-    listedCells[b].cells = listedCells[a].cells;
-    KeepListedCells(listedCells[b], b);
-    listedCells[b].version = listedCells[a].version;
-}
-
 } // namespace
 
 void RestartMapForPhasing(int w) {
@@ -646,7 +647,7 @@ void FillStep(int m) {
     if (!Match.work) return; // no match running: nothing to fill
     BlockedColumns blocked;
     BuildBlocked(blocked);
-    Fill(m, blocked, nullptr);
+    Fill<0>(m, blocked, {}, {});
 }
 
 void AdvanceRouteMaps() {
@@ -655,22 +656,30 @@ void AdvanceRouteMaps() {
     BuildBlocked(blocked);
     // Toward the bonus the maps often stand in the same state (all three restart when a bonus
     // appears, and no map's fill depends on its owner then): a map that stands where an earlier
-    // one stood before its call takes over that call instead of doing the same work again.
-    static FillCall call; // the last call that a later map takes over
-    std::array<int, ROUTE_MAPS + 1> source{};
+    // one stands follows that map's call, numbered along with it, instead of doing the same work
+    // again.
+    std::array<bool, ROUTE_MAPS + 1> followed{};
     for (int m = 1; m <= ROUTE_MAPS; ++m) {
-        if (source[m] != 0) {
-            TakeOver(call, source[m], m);
-            continue;
-        }
-        bool followed = false;
+        if (followed[m]) continue;
+        std::array<Follower, ROUTE_MAPS - 1> followers{};
+        std::array<int, ROUTE_MAPS - 1> maps{};
+        int count = 0;
         for (int b = m + 1; b <= ROUTE_MAPS; ++b) {
-            if (source[b] != 0 || StopsOf(b, blocked) != StopsOf(m, blocked)) continue;
+            if (followed[b] || StopsOf(b, blocked) != StopsOf(m, blocked)) continue;
             if (SameState(m, b, StopsOf(m, blocked))) {
-                source[b] = m;
-                followed = true;
+                followed[b] = true;
+                followers[count] = {&RouteMap(b), CellList(b).data(),
+                                    Match.work->markBits[b].data(),
+                                    static_cast<uint8_t>(Match.level.fill[b].markValue ^
+                                                         Match.level.fill[m].markValue)};
+                maps[count++] = b;
             }
         }
-        Fill(m, blocked, followed ? &call : nullptr);
+        if (count == 0)
+            Fill<0>(m, blocked, {}, {});
+        else if (count == 1)
+            Fill<1>(m, blocked, {followers[0]}, {maps[0]});
+        else
+            Fill<2>(m, blocked, followers, maps);
     }
 }
