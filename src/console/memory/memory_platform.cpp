@@ -124,6 +124,29 @@ void PlatformDelayUntil(uint64_t deadlineMs) {
 
 void PlatformSeedRandom() {}
 
+namespace {
+
+// std::uniform_int_distribution<int>(0, range - 1) on the 32-bit generator, written out so that
+// it costs a multiplication instead of a call: the standard library reduces a 32-bit draw by
+// Lemire's method, taking the high half of draw x range and drawing again while the low half
+// falls below 2^32 mod range. The same draws are taken and the same values given (the console
+// tests compare the two over many seeds and ranges).
+int DrawBelow(std::mt19937& generator, uint32_t range) {
+    static_assert(std::mt19937::min() == 0 && std::mt19937::max() == UINT32_MAX);
+    uint64_t product = uint64_t{static_cast<uint32_t>(generator())} * range;
+    auto low = static_cast<uint32_t>(product);
+    if (low < range) {
+        const uint32_t threshold = (0u - range) % range;
+        while (low < threshold) {
+            product = uint64_t{static_cast<uint32_t>(generator())} * range;
+            low = static_cast<uint32_t>(product);
+        }
+    }
+    return static_cast<int>(product >> 32);
+}
+
+} // namespace
+
 int PlatformRandom(int n) {
     auto& p = MemoryPlatform;
     if (!p.randomScript.empty()) {
@@ -134,7 +157,7 @@ int PlatformRandom(int n) {
                                    " is outside 0.." + std::to_string(n - 1));
         return v;
     }
-    return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(p.generator));
+    return DrawBelow(p.generator, static_cast<uint32_t>(n));
 }
 
 uint64_t PlatformMilliseconds() {
