@@ -40,6 +40,17 @@ bool HasSegmentIn(int w, const BlastArea& area) {
     return false;
 }
 
+// No cell within two steps of (x, y) holds a trap. The cells CheckTrapsNear tries all lie there,
+// and a cell without a trap neither draws a number nor goes off; the walls it looks at between
+// only decide whether a trap is tried. So when this holds there is nothing to do.
+bool NoTrapsNear(int x, int y) {
+    if (x < 3 || x > ARENA_WIDTH - 2 || y < 3 || y > ARENA_HEIGHT - 2) return false;
+    bool trap = false;
+    for (int cx = x - 2; cx <= x + 2; ++cx)
+        for (int cy = y - 2; cy <= y + 2; ++cy) trap |= Match.content[cx][cy] == CONTENT_TRAP;
+    return !trap;
+}
+
 } // namespace
 
 bool PlaceTrapAt(int x, int y) {
@@ -121,6 +132,7 @@ void ExplodeTrap(int x, int y) {
 }
 
 void CheckTrapsNear(int x, int y) {
+    if (NoTrapsNear(x, y)) return;
     // Right beside the head, 1 in 2; on a diagonal, 1 in 3; from below round by the right.
     TryTrap(x, y + 1, 2);
     TryTrap(x + 1, y + 1, 3);
