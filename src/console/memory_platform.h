@@ -40,6 +40,9 @@ struct MemoryPlatformState {
     // way): blocking is true inside ReadKey, false when a screen only polls; idleMs is the virtual
     // time since the last key was read. Returns false to give no key.
     std::function<bool(int& key, bool blocking, uint64_t idleMs)> keyFeeder;
+    // Set for a feeder that never gives a key to a screen that only polls: it is then asked only
+    // inside ReadKey, which spares the play loop a call on every poll (the simulator).
+    bool feederBlockingOnly = false;
     // When set, called as each wait begins (ms its length), with the screen as it stands during
     // the wait: lets a test follow an animation step by step.
     std::function<void(int ms)> delayObserver;

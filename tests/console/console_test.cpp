@@ -174,6 +174,23 @@ TEST_F(ConsoleTest, RandomIsSeedableAndScriptable) {
     EXPECT_THROW(Random(5), std::logic_error);
 }
 
+TEST_F(ConsoleTest, AFeederForReadsOnlyIsNotAskedByPolls) {
+    for (bool readsOnly : {false, true}) {
+        ResetMemoryPlatform();
+        std::vector<bool> asked; // blocking, per call
+        MemoryPlatform.keyFeeder = [&asked](int& key, bool blocking, uint64_t) {
+            asked.push_back(blocking);
+            key = 'k';
+            return true;
+        };
+        MemoryPlatform.feederBlockingOnly = readsOnly;
+        EXPECT_EQ(KeyPressed(), !readsOnly) << readsOnly;
+        EXPECT_EQ(ReadKey(), 'k') << readsOnly;
+        EXPECT_EQ(asked, readsOnly ? std::vector<bool>{true} : std::vector<bool>{false})
+            << readsOnly;
+    }
+}
+
 TEST_F(ConsoleTest, RandomGivesTheStandardDistributionsNumbers) {
     // What every test and simulator run depends on: Random(n) for a seed is the standard
     // uniform_int_distribution(0, n - 1) on a std::mt19937 of that seed, draw for draw. Every

@@ -56,6 +56,7 @@ void PlatformFlush() {
 static bool FeedKey(bool blocking) {
     auto& p = MemoryPlatform;
     int key = 0;
+    if (!blocking && p.feederBlockingOnly) return false;
     if (!p.keyFeeder || !p.keyFeeder(key, blocking, p.nowMs - p.lastKeyMs)) return false;
     MemoryPlatform.keys.push_back({MemoryPlatform.nowMs, key});
     return true;
