@@ -146,18 +146,23 @@ int DrawBelow(std::mt19937& generator, uint32_t range) {
     return static_cast<int>(product >> 32);
 }
 
+// The next scripted value, kept out of line so that a plain draw pays nothing for the check and
+// its message.
+[[gnu::noinline]] int ScriptedRandom(int n) {
+    auto& p = MemoryPlatform;
+    int v = p.randomScript.front();
+    p.randomScript.pop_front();
+    if (v < 0 || v >= n)
+        throw std::logic_error("scripted Random value " + std::to_string(v) + " is outside 0.." +
+                               std::to_string(n - 1));
+    return v;
+}
+
 } // namespace
 
 int PlatformRandom(int n) {
     auto& p = MemoryPlatform;
-    if (!p.randomScript.empty()) {
-        int v = p.randomScript.front();
-        p.randomScript.pop_front();
-        if (v < 0 || v >= n)
-            throw std::logic_error("scripted Random value " + std::to_string(v) +
-                                   " is outside 0.." + std::to_string(n - 1));
-        return v;
-    }
+    if (!p.randomScript.empty()) return ScriptedRandom(n);
     return DrawBelow(p.generator, static_cast<uint32_t>(n));
 }
 
