@@ -42,9 +42,12 @@ constexpr int PROBE_OFFSETS[PROBE_COUNT][2] = {{-1, 0}, {1, 0},  {1, -1}, {1, 1}
                                                {3, -1}, {3, 1},  {0, -1}, {0, 1}};
 
 // The column and row step of every probe for each heading (0 too, as the arithmetic of the
-// headings gives it), worked out once.
+// headings gives it), worked out once; and the same step as a distance in the bytes of the
+// content map, whose columns lie one after another.
+constexpr int CONTENT_COLUMN = ARENA_HEIGHT + 1;
+static_assert(sizeof(ContentMap) == (ARENA_WIDTH + 1) * CONTENT_COLUMN);
 struct ProbeSteps {
-    std::array<int, PROBE_COUNT> dx{}, dy{};
+    std::array<int, PROBE_COUNT> dx{}, dy{}, bytes{};
 };
 constexpr std::array<ProbeSteps, 5> PROBE_STEPS = [] {
     std::array<ProbeSteps, 5> steps{};
@@ -53,6 +56,7 @@ constexpr std::array<ProbeSteps, 5> PROBE_STEPS = [] {
         for (int p = 0; p < PROBE_COUNT; ++p) {
             steps[d].dx[p] = PROBE_OFFSETS[p][0] * DIR_DX[d] + PROBE_OFFSETS[p][1] * DIR_DX[right];
             steps[d].dy[p] = PROBE_OFFSETS[p][0] * DIR_DY[d] + PROBE_OFFSETS[p][1] * DIR_DY[right];
+            steps[d].bytes[p] = steps[d].dx[p] * CONTENT_COLUMN + steps[d].dy[p];
         }
     }
     return steps;
@@ -260,26 +264,36 @@ SteerInputs GatherSteerInputs(int w) {
 
     // No probe lies more than three cells from the head, so with the head this far inside the
     // border every probe is an interior cell: the tests for the grid and the border always pass
-    // and only the content decides.
+    // and only the content decides. The probe behind is read again last, as a lodged head there
+    // reads as itself.
     constexpr int REACH = 3;
     const bool probesInside = hx >= 2 + REACH && hx <= ARENA_WIDTH - 1 - REACH && hy >= 2 + REACH &&
                               hy <= ARENA_HEIGHT - 1 - REACH;
-    for (int p = 0; p < PROBE_COUNT; ++p) {
-        const int x = hx + PROBE_STEPS[d].dx[p], y = hy + PROBE_STEPS[d].dy[p];
-        if (probesInside) {
-            uint8_t c = Match.content[x][y];
+    const ProbeSteps& steps = PROBE_STEPS[d];
+    if (probesInside) {
+        const uint8_t* head =
+            reinterpret_cast<const uint8_t*>(&Match.content) + hx * CONTENT_COLUMN + hy;
+        for (int p = 0; p < PROBE_COUNT; ++p) {
+            uint8_t c = head[steps.bytes[p]];
             if (phasing && c == CONTENT_WALL) c = CONTENT_EMPTY;
-            if (p != PROBE_B && (c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2)) c = CONTENT_WALL;
+            if (c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2) c = CONTENT_WALL;
             in.probe[p] = c;
-            continue;
         }
-        uint8_t c = OnGrid(x, y) ? ContentAt(x, y) : CONTENT_WALL;
-        if (phasing && c == CONTENT_WALL) c = CONTENT_EMPTY;
-        // Either player's head lodged in a wall reads as the wall it is in (for both players'
-        // heads alike: reading only player 2's so would run other worms into player 1's).
-        const bool lodgedHead = c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
-        if ((p != PROBE_B && (lodgedHead || !InInterior(x, y))) || !OnGrid(x, y)) c = CONTENT_WALL;
-        in.probe[p] = c;
+        uint8_t behind = head[steps.bytes[PROBE_B]];
+        if (phasing && behind == CONTENT_WALL) behind = CONTENT_EMPTY;
+        in.probe[PROBE_B] = behind;
+    } else {
+        for (int p = 0; p < PROBE_COUNT; ++p) {
+            const int x = hx + steps.dx[p], y = hy + steps.dy[p];
+            uint8_t c = OnGrid(x, y) ? ContentAt(x, y) : CONTENT_WALL;
+            if (phasing && c == CONTENT_WALL) c = CONTENT_EMPTY;
+            // Either player's head lodged in a wall reads as the wall it is in (for both players'
+            // heads alike: reading only player 2's so would run other worms into player 1's).
+            const bool lodgedHead = c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
+            if ((p != PROBE_B && (lodgedHead || !InInterior(x, y))) || !OnGrid(x, y))
+                c = CONTENT_WALL;
+            in.probe[p] = c;
+        }
     }
 
     const int m = MapOfWorm(w);
