@@ -1,5 +1,6 @@
 #include "computer/steering.h"
 
+#include "arsenal/traps.h"
 #include "console/console.h"
 
 #include <algorithm>
@@ -118,6 +119,8 @@ bool IsBoxedIn(int w) {
 }
 
 double MineDanger(int bx, int by) {
+    // Every cell looked at lies within two steps of the bonus: with no trap there, nothing adds.
+    if (NoTrapsNear(bx, by)) return 0.0;
     auto trap = [](int x, int y) { return OnGrid(x, y) && ContentAt(x, y) == CONTENT_TRAP; };
     auto clear = [](int x, int y) { return OnGrid(x, y) && !IsWallLike(ContentAt(x, y)); };
     double danger = 0.0;
