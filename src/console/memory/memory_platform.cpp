@@ -73,7 +73,7 @@ bool PlatformKeyPressed() {
         p.spins = 0;
         return p.keys.front().atMs <= p.nowMs;
     }
-    if (FeedKey(false)) return true;
+    if (!p.feederBlockingOnly && FeedKey(false)) return true;
     if (p.nowMs - p.lastKeyMs > p.idleLimitMs) ScriptDry("a screen kept polling for a key");
     if (++p.spins > p.spinLimit) ScriptDry("a screen polled for a key without waiting");
     return false;
