@@ -85,12 +85,19 @@ void ForgetDistances(DistanceMap& map) {
         std::memcpy(&keep, keepBytes.data(), sizeof keep);
         std::memcpy(&set, setBytes.data(), sizeof set);
         auto* bytes = reinterpret_cast<unsigned char*>(&map);
-        for (size_t at = 0; at < sizeof(DistanceMap); at += sizeof(uint64_t)) {
+        auto rewrite = [&](size_t at) {
             uint64_t word = 0;
             std::memcpy(&word, bytes + at, sizeof word);
             word = (word & keep) | set;
             std::memcpy(bytes + at, &word, sizeof word);
+        };
+        // Two words a step, which the compiler can take as one vector; an odd word is left.
+        constexpr size_t WORDS = sizeof(DistanceMap) / sizeof(uint64_t);
+        for (size_t w = 0; w + 1 < WORDS; w += 2) {
+            rewrite(w * sizeof(uint64_t));
+            rewrite((w + 1) * sizeof(uint64_t));
         }
+        if (WORDS % 2 != 0) rewrite((WORDS - 1) * sizeof(uint64_t));
     } else {
         for (auto& column : map)
             for (DistanceCell& cell : column) cell.distance = UNREACHED;
