@@ -191,6 +191,30 @@ TEST_F(ConsoleTest, AFeederForReadsOnlyIsNotAskedByPolls) {
     }
 }
 
+TEST_F(ConsoleTest, TheGeneratorIsTheStandardMersenneTwister) {
+    // The standard's own check: the 10000th number of a default std::mt19937 is 4123659995.
+    Mt19937 fresh;
+    for (int i = 1; i < 10000; ++i) fresh();
+    EXPECT_EQ(fresh(), 4123659995u);
+    // Number for number with std::mt19937 for many seeds, over several renewals of the state.
+    for (uint32_t seed = 0; seed < 300; ++seed) {
+        const uint32_t s = seed < 290 ? seed * 2654435761u : UINT32_MAX - seed;
+        Mt19937 ours(s);
+        std::mt19937 standard(s);
+        int mismatches = 0;
+        for (int i = 0; i < 3 * Mt19937::N + 7; ++i)
+            if (ours() != standard()) ++mismatches;
+        EXPECT_EQ(mismatches, 0) << "seed " << s;
+    }
+    // Reseeding starts the sequence again; equal generators are those in the same place.
+    Mt19937 a(42), b(7);
+    a();
+    b.Seed(42);
+    EXPECT_FALSE(a == b);
+    b();
+    EXPECT_TRUE(a == b);
+}
+
 TEST_F(ConsoleTest, RandomGivesTheStandardDistributionsNumbers) {
     // What every test and simulator run depends on: Random(n) for a seed is the standard
     // uniform_int_distribution(0, n - 1) on a std::mt19937 of that seed, draw for draw. Every
