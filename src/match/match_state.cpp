@@ -4,10 +4,13 @@ MatchState Match;
 
 namespace {
 
+// A map of fresh cells (UNREACHED, 0), copied over a map in one block move instead of being
+// filled in cell by cell.
+const DistanceMap FRESH_MAP{};
+
 void ClearRouteMaps() {
     if (!Match.work) return;
-    for (DistanceMap& map : Match.work->map)
-        for (auto& column : map) column.fill(DistanceCell{});
+    for (DistanceMap& map : Match.work->map) map = FRESH_MAP;
     for (auto& bits : Match.work->markBits) bits.fill(0);
 }
 
