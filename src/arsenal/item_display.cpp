@@ -32,7 +32,7 @@ struct Glyph {
 // last write did not leave it on the cell.
 struct DisplayWriter {
     int colour = -1;
-    void Put(int x, int y, const Glyph& g) {
+    [[gnu::always_inline]] void Put(int x, int y, const Glyph& g) {
         if (g.colour != colour) {
             SetTextBackground(COLOUR_BLACK);
             SetTextColor(g.colour);
