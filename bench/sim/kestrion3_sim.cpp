@@ -393,6 +393,7 @@ int main(int argc, char** argv) {
         key = KEY_SPACE;
         return true;
     };
+    MemoryPlatform.feederBlockingOnly = true; // both feeders give no key to a poll
     if (o.matches) return PlayShopMatches(o);
 
     LevelTally tally;

@@ -4,6 +4,7 @@
 #include "arsenal/kinds.h"
 #include "match/match_state.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -25,6 +26,24 @@ struct Glyph {
     uint8_t colour = COLOUR_LIGHT_GREY;
 };
 
+// Writes the cells of the display in turn as PutScreenGlyph does, with less work for a run of
+// cells: the colour is set only when it differs from the cell before (on black, the attribute a
+// colour gives does not depend on anything set earlier), and the cursor is moved only when the
+// last write did not leave it on the cell.
+struct DisplayWriter {
+    int colour = -1;
+    [[gnu::always_inline]] void Put(int x, int y, const Glyph& g) {
+        if (g.colour != colour) {
+            SetTextBackground(COLOUR_BLACK);
+            SetTextColor(g.colour);
+            colour = g.colour;
+        }
+        if (CellAt(x, y) == ScreenCell{g.glyph, Console.textAttr}) return;
+        if (Console.cursorX != x || Console.cursorY != y) GotoXY(x, y);
+        Write(static_cast<char>(g.glyph));
+    }
+};
+
 } // namespace
 
 uint8_t LaserColour(int recharge, int p) {
@@ -43,7 +62,8 @@ void DrawItemDisplay(int p) {
 
     // The whole display is composed first and only the cells that change are written.
     std::array<Glyph, NAME_WIDTH> name{};
-    std::array<Glyph, ICONS_MAX> icons{};
+    int icons = 0; // the icons shown, from the first cell on
+    Glyph icon;
     if (count > 0) {
         const std::string_view text = ARSENAL_TABLE[kind].name;
         const uint8_t colour = laser ? laserColour : WORM_COLOUR[p];
@@ -54,17 +74,15 @@ void DrawItemDisplay(int p) {
                 name[static_cast<size_t>(at)] = Glyph{static_cast<uint8_t>(text[i]), colour};
         }
         if (ARSENAL_TABLE[kind].shown) {
-            const Glyph icon{KindIconGlyph(kind, p), laser ? laserColour : KindIconColour(kind, p)};
-            for (int i = 0; i < count && i < ICONS_MAX; ++i) icons[static_cast<size_t>(i)] = icon;
+            icon = Glyph{KindIconGlyph(kind, p), laser ? laserColour : KindIconColour(kind, p)};
+            icons = std::min(count, ICONS_MAX);
         }
     }
-    for (int i = 0; i < NAME_WIDTH; ++i) {
-        const Glyph& g = name[static_cast<size_t>(i)];
-        PutScreenGlyph(NAME_FIELD_X[p] + i, NAME_ROW, g.glyph, g.colour);
-    }
-    for (int i = 0; i < ICONS_MAX; ++i) {
-        const Glyph& g = icons[static_cast<size_t>(i)];
-        const int row = i < ICONS_PER_ROW ? ICON_ROW_1 : ICON_ROW_2;
-        PutScreenGlyph(ICON_BASE_X[p] + 1 + i % ICONS_PER_ROW, row, g.glyph, g.colour);
-    }
+    DisplayWriter out;
+    for (int i = 0; i < NAME_WIDTH; ++i)
+        out.Put(NAME_FIELD_X[p] + i, NAME_ROW, name[static_cast<size_t>(i)]);
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < ICONS_PER_ROW; ++i)
+            out.Put(ICON_BASE_X[p] + 1 + i, ICON_ROW_1 + row,
+                    row * ICONS_PER_ROW + i < icons ? icon : Glyph{});
 }

@@ -7,6 +7,9 @@
 #include "match/bonus.h"
 #include "match/match_state.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 bool HoldsTrap(int x, int y) {
@@ -120,7 +123,28 @@ void ExplodeTrap(int x, int y) {
     }
 }
 
+bool NoTrapsNear(int x, int y) {
+    if (x < 3 || x > ARENA_WIDTH - 2 || y < 3 || y > ARENA_HEIGHT - 2) return false;
+    static_assert(CONTENT_TRAP < 0x80);
+    // Four rows of a column at once: a byte of (rows ^ TRAPS) is 0 exactly where a trap lies, and
+    // (v - 0x01...) & ~v & 0x80... is not 0 exactly when some byte of v is 0.
+    constexpr uint32_t TRAPS = 0x01010101u * CONTENT_TRAP;
+    uint32_t found = 0;
+    for (int cx = x - 2; cx <= x + 2; ++cx) {
+        const auto& column = Match.content[cx];
+        uint32_t rows = 0;
+        std::memcpy(&rows, &column[static_cast<size_t>(y - 2)], sizeof rows);
+        rows ^= TRAPS;
+        found |= (rows - 0x01010101u) & ~rows & 0x80808080u;
+        found |= column[y + 2] == CONTENT_TRAP;
+    }
+    return found == 0;
+}
+
 void CheckTrapsNear(int x, int y) {
+    // The cells tried all lie within two steps, and a cell without a trap neither draws a number
+    // nor goes off (the walls looked at between only decide whether a trap is tried).
+    if (NoTrapsNear(x, y)) return;
     // Right beside the head, 1 in 2; on a diagonal, 1 in 3; from below round by the right.
     TryTrap(x, y + 1, 2);
     TryTrap(x + 1, y + 1, 3);

@@ -31,6 +31,10 @@ bool RestoreTrapAt(int x, int y);
 // and is not immune loses BLAST_LOSS segments (fewer if it dies).
 void ExplodeTrap(int x, int y);
 
+// No cell of the five by five square around (x, y) holds a trap; false too when the square
+// reaches off the grid (then it is not looked at).
+bool NoTrapsNear(int x, int y);
+
 // After a move, with (x, y) the head: each trap around it goes off by chance, 1 in 2 right beside
 // the head, 1 in 3 on a diagonal or two cells straight away, 1 in 6 a knight's move away; a trap
 // beyond the head's neighbours only through a cell that is not wall.

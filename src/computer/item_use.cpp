@@ -216,12 +216,37 @@ LookAheadResult LookAhead(int p) {
     int steps = 0;
     CellContent c = CONTENT_EMPTY;
     // Off the grid counts as wall, so the scan always ends.
-    do {
-        x += dx;
-        y += dy;
-        ++steps;
-        c = ContentAt(x, y);
-    } while (c == CONTENT_EMPTY || c == CONTENT_TRAP);
+    if (OnGrid(x, y)) {
+        // From a head on the grid the cells ahead are on it for `room` steps, so they are read
+        // straight, a step being a fixed distance in the content map's bytes (its columns lie
+        // one after another); the step after them is off the grid.
+        constexpr int COLUMN = ARENA_HEIGHT + 1;
+        static_assert(sizeof(ContentMap) == (ARENA_WIDTH + 1) * COLUMN);
+        const int room = dx > 0   ? ARENA_WIDTH - x
+                         : dx < 0 ? x - 1
+                         : dy > 0 ? ARENA_HEIGHT - y
+                                  : y - 1;
+        const uint8_t* cell = reinterpret_cast<const uint8_t*>(&Match.content) + x * COLUMN + y;
+        const int stride = dx * COLUMN + dy;
+        for (;;) {
+            if (++steps > room) {
+                c = CONTENT_WALL;
+                break;
+            }
+            cell += stride;
+            c = *cell;
+            if (c != CONTENT_EMPTY && c != CONTENT_TRAP) break;
+        }
+        x += steps * dx;
+        y += steps * dy;
+    } else {
+        do {
+            x += dx;
+            y += dy;
+            ++steps;
+            c = ContentAt(x, y);
+        } while (c == CONTENT_EMPTY || c == CONTENT_TRAP);
+    }
     look.hitContent = c;
     look.hit = Position{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
     look.hitSteps = static_cast<uint8_t>(steps);

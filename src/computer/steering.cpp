@@ -1,5 +1,6 @@
 #include "computer/steering.h"
 
+#include "arsenal/traps.h"
 #include "console/console.h"
 
 #include <algorithm>
@@ -7,13 +8,13 @@
 namespace {
 
 // Directions are numbered counter-clockwise: up, left, down, right.
-int LeftOf(int d) {
+constexpr int LeftOf(int d) {
     return d % 4 + 1;
 }
-int RightOf(int d) {
+constexpr int RightOf(int d) {
     return (d + 2) % 4 + 1;
 }
-int BackOf(int d) {
+constexpr int BackOf(int d) {
     return (d + 1) % 4 + 1;
 }
 int StepX(int d) {
@@ -35,6 +36,32 @@ bool Hard(uint8_t c) {
 bool IsObstacle(uint8_t c) {
     return Blocked(c);
 }
+
+// (steps ahead, steps to the side) of each probe, in Probe order, left negative.
+constexpr int PROBE_OFFSETS[PROBE_COUNT][2] = {{-1, 0}, {1, 0},  {1, -1}, {1, 1},  {1, -2}, {1, 2},
+                                               {2, 0},  {2, -1}, {2, 1},  {2, -2}, {2, 2},  {3, 0},
+                                               {3, -1}, {3, 1},  {0, -1}, {0, 1}};
+
+// The column and row step of every probe for each heading (0 too, as the arithmetic of the
+// headings gives it), worked out once; and the same step as a distance in the bytes of the
+// content map, whose columns lie one after another.
+constexpr int CONTENT_COLUMN = ARENA_HEIGHT + 1;
+static_assert(sizeof(ContentMap) == (ARENA_WIDTH + 1) * CONTENT_COLUMN);
+struct ProbeSteps {
+    std::array<int, PROBE_COUNT> dx{}, dy{}, bytes{};
+};
+constexpr std::array<ProbeSteps, 5> PROBE_STEPS = [] {
+    std::array<ProbeSteps, 5> steps{};
+    for (int d = 0; d <= DIR_RIGHT; ++d) {
+        const int right = RightOf(d);
+        for (int p = 0; p < PROBE_COUNT; ++p) {
+            steps[d].dx[p] = PROBE_OFFSETS[p][0] * DIR_DX[d] + PROBE_OFFSETS[p][1] * DIR_DX[right];
+            steps[d].dy[p] = PROBE_OFFSETS[p][0] * DIR_DY[d] + PROBE_OFFSETS[p][1] * DIR_DY[right];
+            steps[d].bytes[p] = steps[d].dx[p] * CONTENT_COLUMN + steps[d].dy[p];
+        }
+    }
+    return steps;
+}();
 
 int OpponentOf(int w) {
     return (w == 1 || w == 3) ? 2 : 1;
@@ -92,6 +119,8 @@ bool IsBoxedIn(int w) {
 }
 
 double MineDanger(int bx, int by) {
+    // Every cell looked at lies within two steps of the bonus: with no trap there, nothing adds.
+    if (NoTrapsNear(bx, by)) return 0.0;
     auto trap = [](int x, int y) { return OnGrid(x, y) && ContentAt(x, y) == CONTENT_TRAP; };
     auto clear = [](int x, int y) { return OnGrid(x, y) && !IsWallLike(ContentAt(x, y)); };
     double danger = 0.0;
@@ -236,20 +265,38 @@ SteerInputs GatherSteerInputs(int w) {
     const int hx = me.body[1].x, hy = me.body[1].y;
     const bool phasing = w <= 2 && me.phased;
 
-    // (steps ahead, steps to the side) of each probe, in Probe order.
-    constexpr int OFFSETS[PROBE_COUNT][2] = {{-1, 0}, {1, 0},  {1, -1}, {1, 1},  {1, -2}, {1, 2},
-                                             {2, 0},  {2, -1}, {2, 1},  {2, -2}, {2, 2},  {3, 0},
-                                             {3, -1}, {3, 1},  {0, -1}, {0, 1}};
-    for (int p = 0; p < PROBE_COUNT; ++p) {
-        int x = hx + OFFSETS[p][0] * ax + OFFSETS[p][1] * rx;
-        int y = hy + OFFSETS[p][0] * ay + OFFSETS[p][1] * ry;
-        uint8_t c = OnGrid(x, y) ? ContentAt(x, y) : CONTENT_WALL;
-        if (phasing && c == CONTENT_WALL) c = CONTENT_EMPTY;
-        // Either player's head lodged in a wall reads as the wall it is in (for both players'
-        // heads alike: reading only player 2's so would run other worms into player 1's).
-        const bool lodgedHead = c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
-        if ((p != PROBE_B && (lodgedHead || !InInterior(x, y))) || !OnGrid(x, y)) c = CONTENT_WALL;
-        in.probe[p] = c;
+    // No probe lies more than three cells from the head, so with the head this far inside the
+    // border every probe is an interior cell: the tests for the grid and the border always pass
+    // and only the content decides. The probe behind is read again last, as a lodged head there
+    // reads as itself.
+    constexpr int REACH = 3;
+    const bool probesInside = hx >= 2 + REACH && hx <= ARENA_WIDTH - 1 - REACH && hy >= 2 + REACH &&
+                              hy <= ARENA_HEIGHT - 1 - REACH;
+    const ProbeSteps& steps = PROBE_STEPS[d];
+    if (probesInside) {
+        const uint8_t* head =
+            reinterpret_cast<const uint8_t*>(&Match.content) + hx * CONTENT_COLUMN + hy;
+        for (int p = 0; p < PROBE_COUNT; ++p) {
+            uint8_t c = head[steps.bytes[p]];
+            if (phasing && c == CONTENT_WALL) c = CONTENT_EMPTY;
+            if (c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2) c = CONTENT_WALL;
+            in.probe[p] = c;
+        }
+        uint8_t behind = head[steps.bytes[PROBE_B]];
+        if (phasing && behind == CONTENT_WALL) behind = CONTENT_EMPTY;
+        in.probe[PROBE_B] = behind;
+    } else {
+        for (int p = 0; p < PROBE_COUNT; ++p) {
+            const int x = hx + steps.dx[p], y = hy + steps.dy[p];
+            uint8_t c = OnGrid(x, y) ? ContentAt(x, y) : CONTENT_WALL;
+            if (phasing && c == CONTENT_WALL) c = CONTENT_EMPTY;
+            // Either player's head lodged in a wall reads as the wall it is in (for both players'
+            // heads alike: reading only player 2's so would run other worms into player 1's).
+            const bool lodgedHead = c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
+            if ((p != PROBE_B && (lodgedHead || !InInterior(x, y))) || !OnGrid(x, y))
+                c = CONTENT_WALL;
+            in.probe[p] = c;
+        }
     }
 
     const int m = MapOfWorm(w);
@@ -400,9 +447,12 @@ void SteerWorm(int w) {
         if (dx == 0 && dy == 1) me.direction = DIR_DOWN;
         if (dx == 1 && dy == 0) me.direction = DIR_RIGHT;
     }
-    for (int pass = 1; pass <= 2; ++pass) {
-        SteerInputs in = GatherSteerInputs(w);
-        me.direction = static_cast<uint8_t>(ChooseTurn(pass, in));
-    }
+    // The second pass looks from the direction the first chose. The first pass changes nothing
+    // but the direction, so when it kept the worm's heading the inputs are still those it saw.
+    SteerInputs in = GatherSteerInputs(w);
+    const int seeking = ChooseTurn(1, in);
+    me.direction = static_cast<uint8_t>(seeking);
+    if (seeking != in.ahead) in = GatherSteerInputs(w);
+    me.direction = static_cast<uint8_t>(ChooseTurn(2, in));
     me.haltedByShield = false;
 }

@@ -35,48 +35,8 @@ void RestoreCursor() {
     }
 }
 
-void SetTextColor(int c) {
-    uint8_t attr = Console.textAttr & 0x70;
-    attr |= static_cast<uint8_t>(c & 15);
-    if (c > 15) attr |= 0x80;
-    Console.textAttr = attr;
-}
-
-void SetTextBackground(int c) {
-    Console.textAttr = static_cast<uint8_t>((Console.textAttr & 0x8F) | ((c & 7) << 4));
-}
-
-void GotoXY(int x, int y) {
-    // Like the classic text console: a position outside the window is ignored.
-    if (x < 1 || y < 1 || x > Console.windowX2 - Console.windowX1 + 1 ||
-        y > Console.windowY2 - Console.windowY1 + 1)
-        return;
-    Console.cursorX = x;
-    Console.cursorY = y;
-}
-
-static void PutGlyph(uint8_t glyph) {
-    int width = Console.windowX2 - Console.windowX1 + 1;
-    int height = Console.windowY2 - Console.windowY1 + 1;
-    if (Console.cursorY > height) return; // past the bottom of the window: nothing scrolls
-    int sx = Console.windowX1 + Console.cursorX - 1;
-    int sy = Console.windowY1 + Console.cursorY - 1;
-    CellAt(sx, sy) = ScreenCell{glyph, Console.textAttr};
-    Console.dirty = true;
-    Console.changedRows |= uint64_t{1} << (sy - 1);
-    ++Console.cellWrites;
-    if (++Console.cursorX > width) {
-        Console.cursorX = 1;
-        ++Console.cursorY;
-    }
-}
-
 void Write(std::string_view text) {
-    for (char c : text) PutGlyph(static_cast<uint8_t>(c));
-}
-
-void Write(char c) {
-    PutGlyph(static_cast<uint8_t>(c));
+    for (char c : text) Write(c);
 }
 
 void WriteInt(long value, int width) {

@@ -117,12 +117,42 @@ void SetTextMode(int mode);
 void SetAsciiRendering(bool ascii);
 void HideCursor();
 void RestoreCursor();
-void SetTextColor(int c);
-void SetTextBackground(int c);
-void GotoXY(int x, int y);
+// The colour, background and cursor of what is written next, and the writing of one glyph, are
+// defined here so that the many single cells a tick draws cost no calls.
+inline void SetTextColor(int c) {
+    uint8_t attr = Console.textAttr & 0x70;
+    attr |= static_cast<uint8_t>(c & 15);
+    if (c > 15) attr |= 0x80;
+    Console.textAttr = attr;
+}
+inline void SetTextBackground(int c) {
+    Console.textAttr = static_cast<uint8_t>((Console.textAttr & 0x8F) | ((c & 7) << 4));
+}
+inline void GotoXY(int x, int y) {
+    // Like the classic text console: a position outside the window is ignored.
+    if (x < 1 || y < 1 || x > Console.windowX2 - Console.windowX1 + 1 ||
+        y > Console.windowY2 - Console.windowY1 + 1)
+        return;
+    Console.cursorX = x;
+    Console.cursorY = y;
+}
 // Text is code page 437 bytes; see Cp() for writing literals typed in UTF-8.
 void Write(std::string_view text);
-void Write(char c);
+inline void Write(char c) {
+    const int width = Console.windowX2 - Console.windowX1 + 1;
+    const int height = Console.windowY2 - Console.windowY1 + 1;
+    if (Console.cursorY > height) return; // past the bottom of the window: nothing scrolls
+    const int sx = Console.windowX1 + Console.cursorX - 1;
+    const int sy = Console.windowY1 + Console.cursorY - 1;
+    CellAt(sx, sy) = ScreenCell{static_cast<uint8_t>(c), Console.textAttr};
+    Console.dirty = true;
+    Console.changedRows |= uint64_t{1} << (sy - 1);
+    ++Console.cellWrites;
+    if (++Console.cursorX > width) {
+        Console.cursorX = 1;
+        ++Console.cursorY;
+    }
+}
 void WriteInt(long value, int width = 0);
 void WriteXY(int x, int y, std::string_view text);
 void ClearScreen();

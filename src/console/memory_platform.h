@@ -3,6 +3,7 @@
 // scripted in advance, optionally for a virtual time, and Random is seedable and scriptable.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -17,6 +18,37 @@ struct KeyScriptDry : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The standard library's std::mt19937 (the 32-bit Mersenne twister), written out so that a draw
+// costs a few instructions in line and the state is renewed in one tight pass of 32-bit words:
+// the same seeding, twist and tempering as the standard prescribes, so the same numbers (the
+// console tests compare it with std::mt19937 over many seeds).
+struct Mt19937 {
+    static constexpr int N = 624, M = 397;
+    std::array<uint32_t, N> state{};
+    int next = N; // the state word the next draw tempers; N: the state is to be renewed first
+
+    explicit Mt19937(uint32_t seed = 5489u) { Seed(seed); }
+    void Seed(uint32_t seed) {
+        state[0] = seed;
+        for (int i = 1; i < N; ++i) {
+            const uint32_t before = state[static_cast<size_t>(i - 1)];
+            state[static_cast<size_t>(i)] =
+                1812433253u * (before ^ (before >> 30)) + static_cast<uint32_t>(i);
+        }
+        next = N;
+    }
+    uint32_t operator()() {
+        if (next >= N) Twist();
+        uint32_t y = state[static_cast<size_t>(next++)];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9D2C5680u;
+        y ^= (y << 15) & 0xEFC60000u;
+        return y ^ (y >> 18);
+    }
+    void Twist();
+    bool operator==(const Mt19937&) const = default;
+};
+
 struct ScriptedKey {
     uint64_t atMs; // the key is waiting from this virtual time on
     int key;       // 0-255, or PLATFORM_EXTENDED + scan
@@ -27,7 +59,7 @@ struct MemoryPlatformState {
     std::deque<ScriptedKey> keys;
     // Values the next Random calls return, in order, before the seeded generator takes over.
     std::deque<int> randomScript;
-    std::mt19937 generator{1};
+    Mt19937 generator{1};
     bool shiftDown = false;
     int day = 18, month = 12, year = 2026;
     bool inTextMode = false;
@@ -40,6 +72,9 @@ struct MemoryPlatformState {
     // way): blocking is true inside ReadKey, false when a screen only polls; idleMs is the virtual
     // time since the last key was read. Returns false to give no key.
     std::function<bool(int& key, bool blocking, uint64_t idleMs)> keyFeeder;
+    // Set for a feeder that never gives a key to a screen that only polls: it is then asked only
+    // inside ReadKey, which spares the play loop a call on every poll (the simulator).
+    bool feederBlockingOnly = false;
     // When set, called as each wait begins (ms its length), with the screen as it stands during
     // the wait: lets a test follow an animation step by step.
     std::function<void(int ms)> delayObserver;

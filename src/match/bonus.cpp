@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -62,6 +64,46 @@ std::string_view LabelOf(int kind) {
     }
 }
 
+// Every distance of a map back to UNREACHED, the marks kept. The cells of a map lie one after
+// another with nothing between them, two to a word of eight bytes: so the map is rewritten a word
+// at a time, the bytes of each distance taking those of UNREACHED and every other byte kept, which
+// is the cell-by-cell rule at a fraction of the stores.
+void ForgetDistances(DistanceMap& map) {
+    constexpr size_t CELL = sizeof(DistanceCell);
+    constexpr size_t CELLS = (ARENA_WIDTH + 1) * (ARENA_HEIGHT + 1);
+    if constexpr (sizeof(DistanceMap) == CELLS * CELL && sizeof(uint64_t) % CELL == 0 &&
+                  sizeof(DistanceMap) % sizeof(uint64_t) == 0) {
+        std::array<unsigned char, sizeof(uint64_t)> keepBytes, setBytes{};
+        keepBytes.fill(0xFF);
+        const int16_t unreached = UNREACHED;
+        for (size_t cell = 0; cell < sizeof(uint64_t); cell += CELL) {
+            const size_t at = cell + offsetof(DistanceCell, distance);
+            std::memcpy(&setBytes[at], &unreached, sizeof unreached);
+            std::memset(&keepBytes[at], 0, sizeof unreached);
+        }
+        uint64_t keep = 0, set = 0;
+        std::memcpy(&keep, keepBytes.data(), sizeof keep);
+        std::memcpy(&set, setBytes.data(), sizeof set);
+        auto* bytes = reinterpret_cast<unsigned char*>(&map);
+        auto rewrite = [&](size_t at) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + at, sizeof word);
+            word = (word & keep) | set;
+            std::memcpy(bytes + at, &word, sizeof word);
+        };
+        // Two words a step, which the compiler can take as one vector; an odd word is left.
+        constexpr size_t WORDS = sizeof(DistanceMap) / sizeof(uint64_t);
+        for (size_t w = 0; w + 1 < WORDS; w += 2) {
+            rewrite(w * sizeof(uint64_t));
+            rewrite((w + 1) * sizeof(uint64_t));
+        }
+        if (WORDS % 2 != 0) rewrite((WORDS - 1) * sizeof(uint64_t));
+    } else {
+        for (auto& column : map)
+            for (DistanceCell& cell : column) cell.distance = UNREACHED;
+    }
+}
+
 // A new bonus restarts the computer player's chase: move counts, notice delays and route maps.
 void RestartBonusChase() {
     for (WormId w = 1; w <= WORM_COUNT; ++w) Match.worm[w].movesSinceBonus = 0;
@@ -77,10 +119,42 @@ void RestartBonusChase() {
     }
     for (int m = 1; m <= ROUTE_MAPS; ++m) {
         Match.level.fill[m].count = 0;
-        if (!Match.work) continue;
-        for (auto& column : RouteMap(m))
-            for (DistanceCell& cell : column) cell.distance = UNREACHED;
+        if (Match.work) ForgetDistances(RouteMap(m));
     }
+}
+
+// The empty cells of column x inside the border, rows 2 to 44. The rows are read eight at a
+// time: a byte's top bit, after adding 0x7F to its low seven bits and or-ing in the byte itself,
+// is clear exactly when the byte is 0 (no carry crosses into the next byte), and the clear top
+// bits are summed by one multiplication.
+int FreeCellsInColumn(int x) {
+    static_assert(CONTENT_EMPTY == 0);
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full, ONES = 0x0101010101010101ull;
+    constexpr int FIRST = 2, LAST = ARENA_HEIGHT - 1, WORDS = (LAST - FIRST + 1) / 8;
+    const auto& column = Match.content[x];
+    int count = 0;
+    for (int i = 0; i < WORDS; ++i) {
+        uint64_t word = 0;
+        std::memcpy(&word, &column[static_cast<size_t>(FIRST + 8 * i)], sizeof word);
+        const uint64_t zeroTops = ~(((word & LOW7) + LOW7) | word | LOW7);
+        count += static_cast<int>(((zeroTops >> 7) * ONES) >> 56);
+    }
+    for (int y = FIRST + 8 * WORDS; y <= LAST; ++y) count += column[y] == CONTENT_EMPTY;
+    return count;
+}
+
+// The free cell of that index among all free cells inside the border, column by column and in
+// each column from the top, given the count of each column.
+Position NthFreeCell(int index, const std::array<int, ARENA_WIDTH + 1>& freeInColumn) {
+    int x = 2;
+    while (index >= freeInColumn[x]) index -= freeInColumn[x++];
+    int y = 2;
+    for (;; ++y) {
+        if (Match.content[x][y] != CONTENT_EMPTY) continue;
+        if (index == 0) break;
+        --index;
+    }
+    return Position{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
 }
 
 // Draws candidates until one is accepted; see the kind rules in PlaceBonus.
@@ -129,13 +203,13 @@ bool IsSpecialBonus(int kind) {
 void PlaceBonus() {
     RestartBonusChase();
 
-    // The free cells inside the border, column by column.
-    static std::array<Position, ARENA_CELLS> freeCells;
+    // The free cells inside the border, counted column by column.
+    std::array<int, ARENA_WIDTH + 1> freeInColumn{};
     int n = 0;
-    for (int x = 2; x <= ARENA_WIDTH - 1; ++x)
-        for (int y = 2; y <= ARENA_HEIGHT - 1; ++y)
-            if (Match.content[x][y] == CONTENT_EMPTY)
-                freeCells[n++] = Position{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
+    for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
+        freeInColumn[x] = FreeCellsInColumn(x);
+        n += freeInColumn[x];
+    }
 
     BonusState& bonus = Match.bonus;
     if (n == 0) {
@@ -149,7 +223,7 @@ void PlaceBonus() {
     if (bonus.sinceUpgrade < 10) ++bonus.sinceUpgrade;
     bonus.kind = ChooseBonusKind();
 
-    const Position cell = freeCells[Random(n)];
+    const Position cell = NthFreeCell(Random(n), freeInColumn);
     Match.content[cell.x][cell.y] = CONTENT_BONUS;
     bonus.x = cell.x;
     bonus.y = cell.y;

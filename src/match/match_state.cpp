@@ -1,13 +1,18 @@
 #include "match/match_state.h"
 
+#include <cstring>
+
 MatchState Match;
 
 namespace {
 
+// A map of fresh cells (UNREACHED, 0), copied over a map as one block of bytes instead of being
+// filled in cell by cell.
+const DistanceMap FRESH_MAP{};
+
 void ClearRouteMaps() {
     if (!Match.work) return;
-    for (DistanceMap& map : Match.work->map)
-        for (auto& column : map) column.fill(DistanceCell{});
+    for (DistanceMap& map : Match.work->map) std::memcpy(&map, &FRESH_MAP, sizeof map);
     for (auto& bits : Match.work->markBits) bits.fill(0);
 }
 

@@ -232,6 +232,13 @@ void WaitForQuarter(int s) {
 // 13.6 Five sub-steps with a quarter of the tick waited after each of the last four: projectiles
 // fly a cell in each, and a boosted worm makes its extra move in the fourth.
 void RunSubSteps() {
+    // With no projectile in flight, no Laser traced and no worm Boosted, a sub-step changes
+    // nothing (a projectile that is not flying is not advanced), so all that is left of them is
+    // the last wait.
+    if (SubStepsIdle()) {
+        WaitForQuarter(4);
+        return;
+    }
     for (int s = 0; s <= 4; ++s) {
         for (int p = 1; p <= 2; ++p) {
             if (!WormPresent(p)) continue;

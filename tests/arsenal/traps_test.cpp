@@ -6,6 +6,7 @@
 #include "match/level_end.h"
 #include "match/movement.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -142,6 +143,41 @@ TEST_F(TrapTest, AWallBetweenTheHeadAndATrapTwoCellsAwayKeepsItFromGoingOff) {
             EXPECT_EQ(Undrawn(), 1u) << c.what;
             EXPECT_EQ(Exploded(), c.chance > 0 && draw == c.chance - 1 ? 1 : 0)
                 << c.what << " draw " << draw;
+        }
+    }
+}
+
+TEST_F(TrapTest, EveryCellWithinReachIsTriedWhereverTheHeadIs) {
+    // A lone trap at each offset from the head, with the head in the open, beside the border and
+    // in the corners: a cell within reach draws one number and goes off on its highest, one out
+    // of reach (two cells on the diagonal, three away) draws nothing.
+    struct Offset {
+        int dx, dy, chance; // 1 in chance; 0: out of reach
+    };
+    std::vector<Offset> offsets;
+    for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy) {
+            const int ax = std::abs(dx), ay = std::abs(dy);
+            int chance = 0;
+            if (ax + ay == 1) chance = 2;
+            if ((ax == 1 && ay == 1) || (ax + ay == 2 && (ax == 0 || ay == 0))) chance = 3;
+            if (ax + ay == 3 && ax != 0 && ay != 0) chance = 6;
+            if (ax + ay != 0) offsets.push_back({dx, dy, chance});
+        }
+    for (Position head : {Position{40, 20}, Position{3, 3}, Position{78, 43}, Position{2, 2},
+                          Position{79, 44}, Position{2, 30}, Position{50, 44}}) {
+        for (const Offset& o : offsets) {
+            const int x = head.x + o.dx, y = head.y + o.dy;
+            if (!OnGrid(x, y)) continue;
+            SetUp();
+            Trap(x, y);
+            if (o.chance > 0) PushRandom({o.chance - 1});
+            PushRandom({99});
+            CheckTrapsNear(head.x, head.y);
+            EXPECT_EQ(Undrawn(), 1u)
+                << "head " << int{head.x} << "," << int{head.y} << " trap " << o.dx << "," << o.dy;
+            EXPECT_EQ(Exploded(), o.chance > 0 ? 1 : 0)
+                << "head " << int{head.x} << "," << int{head.y} << " trap " << o.dx << "," << o.dy;
         }
     }
 }

@@ -798,3 +798,41 @@ TEST_F(ItemUseTest, SnapshotsOfTheMapAtTheHeadEveryFortyTicks) {
     for (int t = 1; t <= 40; ++t) ComputerItemUse(1);
     EXPECT_TRUE(IsStuck(1));
 }
+
+TEST_F(ItemUseTest, LookAheadFindsTheFirstCellThatStopsAShotFromAnywhere) {
+    // Open cells, traps and stopping cells of every kind strewn over the whole grid, open border
+    // cells among them, the head put on every cell in turn for every heading: the scan stops at
+    // the first cell that is neither empty nor a trap, or one step off the grid.
+    uint32_t state = 7;
+    for (int x = 1; x <= ARENA_WIDTH; ++x)
+        for (int y = 1; y <= ARENA_HEIGHT; ++y) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t r = (state >> 16) % 40;
+            Match.content[x][y] = static_cast<CellContent>(r < 30 ? CONTENT_EMPTY : r - 30);
+        }
+    int mismatches = 0;
+    for (Direction d = DIR_UP; d <= DIR_RIGHT; ++d)
+        for (int hx = 1; hx <= ARENA_WIDTH; ++hx)
+            for (int hy = 1; hy <= ARENA_HEIGHT; ++hy) {
+                Match.worm[1].body[1] = Pos(hx, hy);
+                Match.worm[1].direction = d;
+                int x = hx, y = hy, steps = 0;
+                CellContent c = CONTENT_EMPTY;
+                do {
+                    x += DIR_DX[d];
+                    y += DIR_DY[d];
+                    ++steps;
+                    c = OnGrid(x, y) ? Match.content[x][y] : CONTENT_WALL;
+                } while (c == CONTENT_EMPTY || c == CONTENT_TRAP);
+                const LookAheadResult look = LookAhead(1);
+                if ((look.hitContent != c || look.hitSteps != steps || look.hit.x != x ||
+                     look.hit.y != y) &&
+                    ++mismatches <= 5)
+                    ADD_FAILURE() << "head (" << hx << ", " << hy << ") heading " << int{d}
+                                  << ": hit " << int{look.hitContent} << " at (" << int{look.hit.x}
+                                  << ", " << int{look.hit.y} << ") after " << int{look.hitSteps}
+                                  << ", the cells say " << int{c} << " at (" << x << ", " << y
+                                  << ") after " << steps;
+            }
+    EXPECT_EQ(mismatches, 0);
+}

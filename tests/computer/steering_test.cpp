@@ -283,4 +283,50 @@ TEST_F(SteerTest, BuddywormSteersByTheSharedBonusMapAfterFiveMoves) {
     }
 }
 
+TEST_F(SteerTest, ProbesReadTheCellsAroundTheHeadWhereverItIs) {
+    // Every content kind scattered over the whole grid, the border included; the head is put on
+    // every cell in turn, for every heading, phasing or not. A probe reads its cell, off the grid
+    // and (but for the one behind) on the border as wall, a lodged head (but behind) as wall, and
+    // a wall as open while phasing.
+    uint32_t state = 12345;
+    for (int x = 1; x <= ARENA_WIDTH; ++x)
+        for (int y = 1; y <= ARENA_HEIGHT; ++y) {
+            state = state * 1103515245u + 12345u;
+            Match.content[x][y] = static_cast<CellContent>((state >> 16) % 10);
+        }
+    constexpr int OFFSET[PROBE_COUNT][2] = {{-1, 0}, {1, 0},  {1, -1}, {1, 1},  {1, -2}, {1, 2},
+                                            {2, 0},  {2, -1}, {2, 1},  {2, -2}, {2, 2},  {3, 0},
+                                            {3, -1}, {3, 1},  {0, -1}, {0, 1}};
+    // The step to the right of each heading: up, left, down, right turn to right, up, left, down.
+    constexpr Direction RIGHT_OF[5] = {0, DIR_RIGHT, DIR_UP, DIR_LEFT, DIR_DOWN};
+    int mismatches = 0;
+    for (bool phased : {false, true})
+        for (Direction d = DIR_UP; d <= DIR_RIGHT; ++d)
+            for (int hx = 1; hx <= ARENA_WIDTH; ++hx)
+                for (int hy = 1; hy <= ARENA_HEIGHT; ++hy) {
+                    Worm& me = Match.worm[1];
+                    me.body[1] = Pos(hx, hy);
+                    me.direction = d;
+                    me.phased = phased;
+                    const SteerInputs in = GatherSteerInputs(1);
+                    for (int p = 0; p < PROBE_COUNT; ++p) {
+                        const int x =
+                            hx + OFFSET[p][0] * DIR_DX[d] + OFFSET[p][1] * DIR_DX[RIGHT_OF[d]];
+                        const int y =
+                            hy + OFFSET[p][0] * DIR_DY[d] + OFFSET[p][1] * DIR_DY[RIGHT_OF[d]];
+                        CellContent c = OnGrid(x, y) ? Match.content[x][y] : CONTENT_WALL;
+                        if (phased && c == CONTENT_WALL) c = CONTENT_EMPTY;
+                        const bool lodged = c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
+                        if (!OnGrid(x, y) || (p != PROBE_B && (lodged || !InInterior(x, y))))
+                            c = CONTENT_WALL;
+                        if (in.probe[p] != c && ++mismatches <= 5)
+                            ADD_FAILURE()
+                                << "head (" << hx << ", " << hy << ") heading " << int{d}
+                                << (phased ? " phasing" : "") << ": probe " << p << " reads "
+                                << int{in.probe[p]} << ", cell holds " << int{c};
+                    }
+                }
+    EXPECT_EQ(mismatches, 0);
+}
+
 } // namespace

@@ -1,10 +1,13 @@
 #include "console/files.h"
 #include "harness.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using ConsoleTest = ScreenTest;
 
@@ -169,6 +172,74 @@ TEST_F(ConsoleTest, RandomIsSeedableAndScriptable) {
     EXPECT_EQ(Random(0), 0);
     PushRandom({9});
     EXPECT_THROW(Random(5), std::logic_error);
+}
+
+TEST_F(ConsoleTest, AFeederForReadsOnlyIsNotAskedByPolls) {
+    for (bool readsOnly : {false, true}) {
+        ResetMemoryPlatform();
+        std::vector<bool> asked; // blocking, per call
+        MemoryPlatform.keyFeeder = [&asked](int& key, bool blocking, uint64_t) {
+            asked.push_back(blocking);
+            key = 'k';
+            return true;
+        };
+        MemoryPlatform.feederBlockingOnly = readsOnly;
+        EXPECT_EQ(KeyPressed(), !readsOnly) << readsOnly;
+        EXPECT_EQ(ReadKey(), 'k') << readsOnly;
+        EXPECT_EQ(asked, readsOnly ? std::vector<bool>{true} : std::vector<bool>{false})
+            << readsOnly;
+    }
+}
+
+TEST_F(ConsoleTest, TheGeneratorIsTheStandardMersenneTwister) {
+    // The standard's own check: the 10000th number of a default std::mt19937 is 4123659995.
+    Mt19937 fresh;
+    for (int i = 1; i < 10000; ++i) fresh();
+    EXPECT_EQ(fresh(), 4123659995u);
+    // Number for number with std::mt19937 for many seeds, over several renewals of the state.
+    for (uint32_t seed = 0; seed < 300; ++seed) {
+        const uint32_t s = seed < 290 ? seed * 2654435761u : UINT32_MAX - seed;
+        Mt19937 ours(s);
+        std::mt19937 standard(s);
+        int mismatches = 0;
+        for (int i = 0; i < 3 * Mt19937::N + 7; ++i)
+            if (ours() != standard()) ++mismatches;
+        EXPECT_EQ(mismatches, 0) << "seed " << s;
+    }
+    // Reseeding starts the sequence again; equal generators are those in the same place.
+    Mt19937 a(42), b(7);
+    a();
+    b.Seed(42);
+    EXPECT_FALSE(a == b);
+    b();
+    EXPECT_TRUE(a == b);
+}
+
+TEST_F(ConsoleTest, RandomGivesTheStandardDistributionsNumbers) {
+    // What every test and simulator run depends on: Random(n) for a seed is the standard
+    // uniform_int_distribution(0, n - 1) on a std::mt19937 of that seed, draw for draw. Every
+    // range up to 4000 (beyond the 3600 cells of an arena), and ranges large enough to redraw
+    // often, interleaved.
+    std::vector<int> ranges;
+    for (int n = 1; n <= 4000; ++n) ranges.push_back(n);
+    for (int n : {(1 << 30) + 1, (1 << 30) + 12345, 1'500'000'001, INT32_MAX - 1, INT32_MAX})
+        ranges.push_back(n);
+    for (uint32_t seed : {0u, 1u, 3u, 5u, 11u, 4242u, 0x9E3779B9u, UINT32_MAX}) {
+        ResetMemoryPlatform(seed);
+        std::mt19937 reference(seed);
+        int mismatches = 0;
+        for (int pass = 0; pass < 3; ++pass)
+            for (int n : ranges) {
+                const int want = std::uniform_int_distribution<int>(0, n - 1)(reference);
+                const int got = Random(n);
+                if (got != want && ++mismatches <= 3)
+                    ADD_FAILURE() << "seed " << seed << " Random(" << n << ") gave " << got
+                                  << ", the distribution " << want;
+            }
+        EXPECT_EQ(mismatches, 0) << "seed " << seed;
+        EXPECT_EQ(Random(1 << 20), std::uniform_int_distribution<int>(0, (1 << 20) - 1)(reference))
+            << "the generators went out of step, seed " << seed;
+    }
 }
 
 TEST_F(ConsoleTest, FlushHappensBeforeWaitsOnlyWhenSomethingChanged) {

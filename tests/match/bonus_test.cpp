@@ -4,7 +4,9 @@
 #include "match/play_level.h"
 #include "play_fixture.h"
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,36 @@ TEST_F(BonusTest, FreeCellsAreListedColumnByColumnInsideTheBorder) {
         EXPECT_EQ(Match.bonus.y, c.cell.y) << c.index;
         Match.content[c.cell.x][c.cell.y] = CONTENT_EMPTY;
     }
+}
+
+TEST_F(BonusTest, EveryFreeCellOfAScatteredArenaCanBeDrawnInColumnOrder) {
+    // Every content kind strewn over the grid, the border included, with runs of free cells of
+    // every length: the draw ranges over exactly the free cells inside the border, and each
+    // index gives the cell of that place in column order.
+    uint32_t state = 99;
+    for (int x = 1; x <= ARENA_WIDTH; ++x)
+        for (int y = 1; y <= ARENA_HEIGHT; ++y) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t r = (state >> 16) % 16;
+            Match.content[x][y] = static_cast<CellContent>(r < 7 ? CONTENT_EMPTY : r - 6);
+        }
+    for (int y = 2; y <= 44; ++y) Match.content[40][y] = CONTENT_EMPTY; // a whole free column
+    for (int y = 2; y <= 44; ++y) Match.content[41][y] = CONTENT_WALL;  // and a full one
+    std::vector<Position> free;
+    for (int x = 2; x <= 79; ++x)
+        for (int y = 2; y <= 44; ++y)
+            if (Match.content[x][y] == CONTENT_EMPTY)
+                free.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y)});
+    const int n = static_cast<int>(free.size());
+    for (int i = 0; i < n; ++i) {
+        PushRandom({0, i}); // a normal bonus, then the cell
+        PlaceBonus();
+        ASSERT_EQ(Match.bonus.x, free[static_cast<size_t>(i)].x) << i;
+        ASSERT_EQ(Match.bonus.y, free[static_cast<size_t>(i)].y) << i;
+        Match.content[Match.bonus.x][Match.bonus.y] = CONTENT_EMPTY;
+    }
+    PushRandom({0, n}); // one past the last free cell is out of the draw's range
+    EXPECT_THROW(PlaceBonus(), std::logic_error);
 }
 
 TEST_F(BonusTest, FullArenaLeavesTheBonusAtTwoTwoWithNothingDrawn) {
@@ -327,6 +359,32 @@ TEST_F(BonusTest, NewBonusRestartsTheComputersChase) {
         }
         ReleaseWorkAreas();
     }
+}
+
+TEST_F(BonusTest, NewBonusForgetsEveryDistanceOfEveryMapAndKeepsEveryMark) {
+    AllocateWorkAreas();
+    auto markOf = [](int m, int x, int y) {
+        return static_cast<uint8_t>((x * 7 + y * 3 + m) % 3 != 0);
+    };
+    for (int m = 1; m <= 3; ++m)
+        for (int x = 0; x <= ARENA_WIDTH; ++x)
+            for (int y = 0; y <= ARENA_HEIGHT; ++y)
+                RouteMap(m)[x][y] =
+                    DistanceCell{static_cast<int16_t>(x * 50 + y - 1000), markOf(m, x, y)};
+    OnlyFree({{60, 30}});
+    PushRandom({0, 0});
+    PlaceBonus();
+    int wrong = 0;
+    for (int m = 1; m <= 3; ++m)
+        for (int x = 0; x <= ARENA_WIDTH; ++x)
+            for (int y = 0; y <= ARENA_HEIGHT; ++y) {
+                const DistanceCell& cell = RouteMap(m)[x][y];
+                if ((cell.distance != UNREACHED || cell.mark != markOf(m, x, y)) && ++wrong <= 5)
+                    ADD_FAILURE() << "map " << m << " (" << x << ", " << y << "): distance "
+                                  << cell.distance << " mark " << int{cell.mark};
+            }
+    EXPECT_EQ(wrong, 0);
+    ReleaseWorkAreas();
 }
 
 } // namespace
