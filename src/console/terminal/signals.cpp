@@ -1,7 +1,7 @@
-// Signals and giving the terminal back. Signals only raise flags (and wake a blocked wait through a
-// pipe); the work they ask for (resize, suspend, resume) is done at the next flush, key test, key
-// read or delay, which the game reaches many times a second. Signals that end the game give the
-// terminal back from inside the handler, with async-signal-safe calls only.
+// Signals and giving the terminal back. Signals only raise flags (and end a wait: they are let in
+// only while the game waits); the work they ask for (resize, suspend, resume) is done at the next
+// flush, key test, key read or delay, which the game reaches many times a second. Signals that end
+// the game give the terminal back from inside the handler, with async-signal-safe calls only.
 #include "console/terminal/terminal.h"
 
 #include <cerrno>
@@ -13,7 +13,6 @@ namespace terminal {
 volatile sig_atomic_t ResizePending = 0;
 volatile sig_atomic_t StopPending = 0;
 volatile sig_atomic_t ContinuePending = 0;
-volatile sig_atomic_t WakePending = 0;
 volatile sig_atomic_t InputPending = 0;
 
 namespace {
@@ -77,27 +76,12 @@ void RestoreTerminalNow() {
 
 // ---- Signals ----------------------------------------------------------------------------------
 
-void Wake() {
-    if (Terminal.wakeWrite < 0) return;
-    char byte = 1;
-    ssize_t ignored = write(Terminal.wakeWrite, &byte, 1);
-    (void)ignored;
-}
-
 void OnEventSignal(int sig) {
     int savedErrno = errno;
     if (sig == SIGWINCH) ResizePending = 1;
     if (sig == SIGTSTP) StopPending = 1;
     if (sig == SIGCONT) ContinuePending = 1;
-    if (sig == SIGIO) {
-        // Only noted: the waits that wait for a key watch the terminal themselves, and a delay
-        // has no need to end early.
-        InputPending = 1;
-        errno = savedErrno;
-        return;
-    }
-    WakePending = 1;
-    Wake();
+    if (sig == SIGIO) InputPending = 1;
     errno = savedErrno;
 }
 
@@ -151,9 +135,22 @@ void InstallSignalHandlers() {
         sigaction(sig, &action, nullptr);
         Handled[sig] = true;
     }
+    // The event signals are held back except while the game waits: a wait lets them in and ends
+    // when one comes, so none is missed between looking at the flags and falling asleep.
+    sigset_t events;
+    sigemptyset(&events);
+    for (int sig : EVENT_SIGNALS) sigaddset(&events, sig);
+    sigprocmask(SIG_BLOCK, &events, &Terminal.waitMask);
+    for (int sig : EVENT_SIGNALS) sigdelset(&Terminal.waitMask, sig);
 }
 
 void RemoveSignalHandlers() {
+    // Signals still held back go to the game's handlers first: an input signal must never meet
+    // its default action, which ends the program.
+    sigset_t events;
+    sigemptyset(&events);
+    for (int sig : EVENT_SIGNALS) sigaddset(&events, sig);
+    sigprocmask(SIG_UNBLOCK, &events, nullptr);
     for (int sig = 1; sig < NSIG; ++sig) {
         if (!Handled[sig]) continue;
         sigaction(sig, &PreviousActions[sig], nullptr);

@@ -97,7 +97,8 @@ struct TerminalState {
     bool shellModesSaved = false;
     std::array<char, 256> restoreBytes{};
     size_t restoreLength = 0;
-    int wakeRead = -1, wakeWrite = -1;
+    // The signal mask while the game waits: the event signals let in.
+    sigset_t waitMask{};
     // A wait saw key input arrive that is not read yet; key tests since a wait (or a key test)
     // last looked at the terminal.
     bool inputReady = false;
@@ -116,8 +117,6 @@ extern TerminalState Terminal;
 extern volatile sig_atomic_t ResizePending;
 extern volatile sig_atomic_t StopPending;
 extern volatile sig_atomic_t ContinuePending;
-// A byte waits in the wake pipe (set before the byte is written).
-extern volatile sig_atomic_t WakePending;
 // Key input has arrived since the input signal was last served.
 extern volatile sig_atomic_t InputPending;
 

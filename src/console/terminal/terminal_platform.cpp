@@ -120,11 +120,6 @@ void FirstEntry() {
     PrepareRestoreBytes();
     char shiftState = TIOCL_GETSHIFTSTATE;
     Terminal.linuxConsole = ioctl(Terminal.inFd, TIOCLINUX, &shiftState) == 0;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) == 0) {
-        Terminal.wakeRead = pipeFds[0];
-        Terminal.wakeWrite = pipeFds[1];
-    }
 }
 
 } // namespace

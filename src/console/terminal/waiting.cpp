@@ -40,10 +40,7 @@ void CheckTerminalStillThere(short revents) {
 // (never when negative). Input that came is noted, not read. Returns what ppoll did: 0 when the
 // time ran out.
 int WaitForEvent(int64_t timeoutNs, bool input) {
-    std::array<pollfd, 2> fds = {
-        pollfd{Terminal.wakeRead, POLLIN, 0},
-        pollfd{Terminal.inFd, POLLIN, 0},
-    };
+    pollfd terminal{Terminal.inFd, POLLIN, 0};
     timespec timeout{};
     timespec* timeoutPointer = nullptr;
     if (timeoutNs >= 0) {
@@ -51,12 +48,12 @@ int WaitForEvent(int64_t timeoutNs, bool input) {
         timeout.tv_nsec = static_cast<long>(timeoutNs % 1000000000);
         timeoutPointer = &timeout;
     }
-    const int result = ppoll(fds.data(), input ? 2 : 1, timeoutPointer, nullptr);
+    const int result = ppoll(&terminal, input ? 1 : 0, timeoutPointer, &Terminal.waitMask);
     if (!input) return result;
     Terminal.testsSinceLook = 0;
     if (result > 0) {
-        CheckTerminalStillThere(fds[1].revents);
-        if (fds[1].revents & POLLIN) Terminal.inputReady = true;
+        CheckTerminalStillThere(terminal.revents);
+        if (terminal.revents & POLLIN) Terminal.inputReady = true;
     }
     return result;
 }
@@ -117,14 +114,17 @@ void Suspend() {
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &ours);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    // Stopping, and the continue signal's handler on the way back, are let in here.
+    sigset_t stopAndContinue;
+    sigemptyset(&stopAndContinue);
+    sigaddset(&stopAndContinue, SIGTSTP);
+    sigaddset(&stopAndContinue, SIGCONT);
+    sigprocmask(SIG_UNBLOCK, &stopAndContinue, nullptr);
     StopInputSignals(); // the shell has the terminal meanwhile
     raise(SIGTSTP);     // stopped here until continued
-    StartInputSignals();
     sigaction(SIGTSTP, &ours, nullptr);
+    sigprocmask(SIG_BLOCK, &stopAndContinue, nullptr);
+    StartInputSignals();
     ContinuePending = 0;
     wrefresh(stdscr); // back to the game's modes and screen
     curs_set(Terminal.cursorVisible ? 1 : 0);
@@ -134,12 +134,6 @@ void Suspend() {
 
 void ServiceSignals() {
     if (!Terminal.active) return;
-    if (WakePending) {
-        WakePending = 0;
-        std::array<char, 64> drain{};
-        while (read(Terminal.wakeRead, drain.data(), drain.size()) > 0) {
-        }
-    }
     if (StopPending) {
         StopPending = 0;
         Suspend();
