@@ -74,47 +74,61 @@ ColumnBits WallLikeRows(const CellContent* cells) {
 #endif
 
 #if defined(__SSE2__)
-// The content the blocked columns were last built from (rows 2 to 45 of each column) and the
-// columns built: a column whose cells are as they were keeps its word, as the same cells give
-// the same word. It starts as an empty arena, which blocks nothing but OUTSIDE.
+// The content the blocked columns were last built from and the columns built: a column whose cells
+// are as they were keeps its word, as the same cells give the same word. It starts as an empty
+// arena, which blocks nothing but OUTSIDE.
 struct BuiltColumns {
     ContentMap content{};
     BlockedColumns blocked = OUTSIDE;
 };
 BuiltColumns built;
 
-void BuildBlocked(BlockedColumns& blocked) {
-    blocked = OUTSIDE;
+// The blocked columns of the present content. The content is compared with the kept copy in
+// blocks of 64 bytes that end with column 79; in a block that differs, each column it touches
+// that differs is built again and copied whole, so the kept copy ends equal to the content
+// wherever a block reads it.
+const BlockedColumns& BuildBlocked() {
     const CellContent* const content = Match.content[0].data();
     CellContent* const kept = built.content[0].data();
     auto load = [](const CellContent* cells) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
     };
-    // Rows 2 to 45 of a column in three chunks, the last from row 30; all within the column.
-    static_assert(30 + 16 == ARENA_HEIGHT + 1 && CHUNK_ROWS == 16);
-    constexpr std::array<int, 3> FROM = {2, 18, 30};
-    for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
-        const CellContent* const column = content + x * COLUMN;
-        CellContent* const keptColumn = kept + x * COLUMN;
-        const __m128i a = load(column + FROM[0]), b = load(column + FROM[1]),
-                      c = load(column + FROM[2]);
-        const __m128i same =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, load(keptColumn + FROM[0])),
-                                        _mm_cmpeq_epi8(b, load(keptColumn + FROM[1]))),
-                          _mm_cmpeq_epi8(c, load(keptColumn + FROM[2])));
-        if (_mm_movemask_epi8(same) != 0xFFFF) {
-            built.blocked[x] = OUTSIDE[x] | WallLikeRows(column + FROM[0]) << FROM[0] |
-                               WallLikeRows(column + FROM[1]) << FROM[1] |
-                               WallLikeRows(column + FROM[2]) << FROM[2];
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[0]), a);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[1]), b);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[2]), c);
+    constexpr int BLOCK = 64;                 // four loads
+    constexpr int END = ARENA_WIDTH * COLUMN; // the end of column 79
+    constexpr int BLOCKS = (END - 2 * COLUMN + BLOCK - 1) / BLOCK;
+    constexpr int FROM = END - BLOCKS * BLOCK; // within column 0, which blocks all anyway
+    static_assert(FROM >= 0 && sizeof(ContentMap) == (ARENA_WIDTH + 1) * COLUMN);
+    for (int at = FROM; at < END; at += BLOCK) {
+        auto same16 = [&](int k) { return _mm_cmpeq_epi8(load(content + k), load(kept + k)); };
+        const __m128i same = _mm_and_si128(_mm_and_si128(same16(at), same16(at + 16)),
+                                           _mm_and_si128(same16(at + 32), same16(at + 48)));
+        if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+        for (int x = at / COLUMN; x <= (at + BLOCK - 1) / COLUMN; ++x) {
+            // A column whole in three chunks, the last from row 30: its rows 2 to 45 give its
+            // word.
+            static_assert(30 + 16 == ARENA_HEIGHT + 1 && CHUNK_ROWS == 16);
+            const CellContent* const column = content + x * COLUMN;
+            CellContent* const keptColumn = kept + x * COLUMN;
+            const __m128i a = load(column), b = load(column + 16), c = load(column + 30);
+            const __m128i sameColumn =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, load(keptColumn)),
+                                            _mm_cmpeq_epi8(b, load(keptColumn + 16))),
+                              _mm_cmpeq_epi8(c, load(keptColumn + 30)));
+            if (_mm_movemask_epi8(sameColumn) == 0xFFFF) continue;
+            if (x >= 2 && x <= ARENA_WIDTH - 1)
+                built.blocked[x] = OUTSIDE[x] | WallLikeRows(column + 2) << 2 |
+                                   WallLikeRows(column + 18) << 18 |
+                                   WallLikeRows(column + 30) << 30;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + 30), c);
         }
-        blocked[x] = built.blocked[x];
     }
+    return built.blocked;
 }
 #else
-void BuildBlocked(BlockedColumns& blocked) {
+const BlockedColumns& BuildBlocked() {
+    static BlockedColumns blocked;
     blocked = OUTSIDE;
     const CellContent* const content = Match.content[0].data();
     for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
@@ -126,6 +140,7 @@ void BuildBlocked(BlockedColumns& blocked) {
             walls |= WallLikeRows(column + y) << y;
         blocked[x] |= walls;
     }
+    return blocked;
 }
 #endif
 static_assert(GatherTopBits(BytesEqual(0x0905080700050605ULL, CONTENT_WALL) |
@@ -645,15 +660,14 @@ void RestartMapForPhasing(int w) {
 
 void FillStep(int m) {
     if (!Match.work) return; // no match running: nothing to fill
-    BlockedColumns blocked;
-    BuildBlocked(blocked);
+    const BlockedColumns& blocked = BuildBlocked();
     Fill<0>(m, blocked, {}, {});
 }
 
 void AdvanceRouteMaps() {
     if (!Match.work) return;
-    BlockedColumns blocked; // the content does not change while the three fills run
-    BuildBlocked(blocked);
+    // The content does not change while the three fills run.
+    const BlockedColumns& blocked = BuildBlocked();
     // Toward the bonus the maps often stand in the same state (all three restart when a bonus
     // appears, and no map's fill depends on its owner then): a map that stands where an earlier
     // one stands follows that map's call, numbered along with it, instead of doing the same work
