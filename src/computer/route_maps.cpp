@@ -229,9 +229,9 @@ template <int FOLLOWERS> struct FillWork {
             free[x] = freeAtSetUp[x] = ~((marks[x] ^ flip) | stops[x]);
         rayCast = false;
         const int past = f.count + 1; // the first entry past the list's end
-        live.fill(~uint64_t{0});
         std::fill(live.begin(), live.begin() + (past >> 6), 0);
         live[past >> 6] = ~uint64_t{0} << (past & 63);
+        std::fill(live.begin() + (past >> 6) + 1, live.end(), ~uint64_t{0});
         if (f.count == 1) { // a fresh fill
             live[0] |= 2;
             return;
