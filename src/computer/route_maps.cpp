@@ -256,6 +256,9 @@ template <int FOLLOWERS> struct FillWork {
         // the same cells change.
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
             const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
+            // Free cells only get fewer: with none numbered, the column's free cells are those
+            // of the last flush.
+            if (numbered == 0) continue;
             marks[x] ^= numbered;
             for (const Follower& b : follow) b.marks[x] ^= numbered;
             listed[x] |= numbered;
