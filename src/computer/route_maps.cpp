@@ -83,6 +83,9 @@ struct BuiltColumns {
 };
 BuiltColumns built;
 
+// Bumped whenever a blocked column changes.
+uint64_t blockedVersion = 0;
+
 // The blocked columns of the present content. The content is compared with the kept copy in
 // blocks of 64 bytes that end with column 79; in a block that differs, each column it touches
 // that differs is built again and copied whole, so the kept copy ends equal to the content
@@ -115,10 +118,13 @@ const BlockedColumns& BuildBlocked() {
                                             _mm_cmpeq_epi8(b, load(keptColumn + 16))),
                               _mm_cmpeq_epi8(c, load(keptColumn + 30)));
             if (_mm_movemask_epi8(sameColumn) == 0xFFFF) continue;
-            if (x >= 2 && x <= ARENA_WIDTH - 1)
-                built.blocked[x] = OUTSIDE[x] | WallLikeRows(column + 2) << 2 |
-                                   WallLikeRows(column + 18) << 18 |
-                                   WallLikeRows(column + 30) << 30;
+            if (x >= 2 && x <= ARENA_WIDTH - 1) {
+                const ColumnBits word = OUTSIDE[x] | WallLikeRows(column + 2) << 2 |
+                                        WallLikeRows(column + 18) << 18 |
+                                        WallLikeRows(column + 30) << 30;
+                if (word != built.blocked[x]) ++blockedVersion;
+                built.blocked[x] = word;
+            }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn), a);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + 16), b);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + 30), c);
@@ -127,8 +133,12 @@ const BlockedColumns& BuildBlocked() {
     return built.blocked;
 }
 #else
+// Bumped at every build, which may change any column.
+uint64_t blockedVersion = 0;
+
 const BlockedColumns& BuildBlocked() {
     static BlockedColumns blocked;
+    ++blockedVersion;
     blocked = OUTSIDE;
     const CellContent* const content = Match.content[0].data();
     for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
@@ -487,6 +497,42 @@ ListedCells& ListedCellsOf(int m) {
     return l;
 }
 
+// The version of each map's marks, renewed by every call that writes them and by a restart for
+// phasing, and the last version handed out.
+std::array<uint64_t, ROUTE_MAPS + 1> marksVersion{};
+uint64_t marksVersions = 0;
+
+// Two maps a < b whose free cells were last found the same, or were numbered along in one call,
+// which keeps them so: their marks differ just where their mark values do (by flip) outside the
+// stops. That holds while neither map's marks are written, the stops stay as they were and the
+// mark values differ as they did. Clearing the maps for a level sets every mark and every mark
+// value to 0, which keeps it for a flip of 0.
+struct Agreement {
+    bool known = false;
+    const ComputerWorkAreas* areas = nullptr;
+    uint64_t marksOfA = 0, marksOfB = 0, blocked = 0;
+    const ColumnBits* stops = nullptr;
+    bool flip = false;
+};
+std::array<std::array<Agreement, ROUTE_MAPS + 1>, ROUTE_MAPS + 1> agreed;
+
+void Agree(int a, int b, const ColumnBits* stops) {
+    agreed[a][b] = {true,
+                    Match.work.get(),
+                    marksVersion[a],
+                    marksVersion[b],
+                    blockedVersion,
+                    stops,
+                    Match.level.fill[a].markValue != Match.level.fill[b].markValue};
+}
+
+bool StillAgree(int a, int b, const ColumnBits* stops) {
+    const Agreement& k = agreed[a][b];
+    return k.known && k.areas == Match.work.get() && k.marksOfA == marksVersion[a] &&
+           k.marksOfB == marksVersion[b] && k.blocked == blockedVersion && k.stops == stops &&
+           k.flip == (Match.level.fill[a].markValue != Match.level.fill[b].markValue);
+}
+
 // After map m's call: its list is a new version.
 void KeepListedCells(ListedCells& l, int m) {
     l.areas = Match.work.get();
@@ -606,6 +652,7 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
     }
     w.Flush();
     KeepListedCells(listed, m);
+    marksVersion[m] = ++marksVersions;
     // The followers end where the filled map ends, each with its own mark. Their lists held the
     // same entries before the call, and the entries it wrote are copied.
     for (int k = 0; k < FOLLOWERS; ++k) {
@@ -619,6 +666,14 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
         listedCells[b].cells = listed.cells;
         KeepListedCells(listedCells[b], b);
         listedCells[b].version = listed.version;
+        marksVersion[b] = ++marksVersions;
+    }
+    // The maps numbered together keep their free cells the same.
+    for (int k = 0; k < FOLLOWERS; ++k) {
+        Agree(m, followerMaps[k], stops);
+        for (int j = k + 1; j < FOLLOWERS; ++j)
+            Agree(std::min(followerMaps[k], followerMaps[j]),
+                  std::max(followerMaps[k], followerMaps[j]), stops);
     }
 }
 
@@ -640,13 +695,16 @@ bool SameState(int a, int b, const ColumnBits* stops) {
             return false;
     }
     // The same cells free: outside the stops, marks that differ just where the mark values do.
+    if (StillAgree(a, b, stops)) return true;
     const ColumnBits flip = f.markValue != g.markValue ? ~ColumnBits{0} : 0;
     const ColumnBits* const marksOfA = Match.work->markBits[a].data();
     const ColumnBits* const marksOfB = Match.work->markBits[b].data();
     ColumnBits differ = 0;
     for (int x = 0; x <= ARENA_WIDTH + 1; ++x)
         differ |= (marksOfA[x] ^ marksOfB[x] ^ flip) & ~stops[x];
-    return differ == 0;
+    if (differ != 0) return false;
+    Agree(a, b, stops);
+    return true;
 }
 
 } // namespace
@@ -658,6 +716,7 @@ void RestartMapForPhasing(int w) {
     for (auto& column : RouteMap(m))
         for (DistanceCell& cell : column) cell.mark = f.markValue;
     Match.work->markBits[m].fill(f.markValue ? ~ColumnBits{0} : 0);
+    marksVersion[m] = ++marksVersions;
     f.count = 0;
 }
 
