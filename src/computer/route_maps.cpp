@@ -297,11 +297,12 @@ template <int FOLLOWERS> struct FillWork {
     // Rays from one cell never cross, so this holds until each is cast. Only the target cell may
     // lie on the grid's edge, where OUTSIDE covers the columns and rows beyond it.
     unsigned OpenRays(int x, int y) const {
-        const unsigned upDown = static_cast<unsigned>((free[x] >> (y - 1)) & 0b101); // bits 0, 2
-        const ColumnBits sides = (free[x - 1] | free[x + 1]) >> y;
-        if ((upDown | (sides & 1)) == 0) return 0; // the common case once the fill has spread
-        return upDown | static_cast<unsigned>(((free[x - 1] >> y) & 1) << 1) |
-               static_cast<unsigned>(((free[x + 1] >> y) & 1) << 3);
+        const ColumnBits* const column = &free[static_cast<size_t>(x)];
+        const unsigned upDown = static_cast<unsigned>((column[0] >> (y - 1)) & 0b101); // bits 0, 2
+        const ColumnBits left = column[-1], right = column[1];
+        if ((upDown | (((left | right) >> y) & 1)) == 0) return 0; // the common case once spread
+        return upDown | static_cast<unsigned>(((left >> y) & 1) << 1) |
+               static_cast<unsigned>(((right >> y) & 1) << 3);
     }
 
     // Casts the rays of entry (x, y) in the order up, left, down, right. A ray numbers every
