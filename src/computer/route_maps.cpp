@@ -74,47 +74,71 @@ ColumnBits WallLikeRows(const CellContent* cells) {
 #endif
 
 #if defined(__SSE2__)
-// The content the blocked columns were last built from (rows 2 to 45 of each column) and the
-// columns built: a column whose cells are as they were keeps its word, as the same cells give
-// the same word. It starts as an empty arena, which blocks nothing but OUTSIDE.
+// The content the blocked columns were last built from and the columns built: a column whose cells
+// are as they were keeps its word, as the same cells give the same word. It starts as an empty
+// arena, which blocks nothing but OUTSIDE.
 struct BuiltColumns {
     ContentMap content{};
     BlockedColumns blocked = OUTSIDE;
 };
 BuiltColumns built;
 
-void BuildBlocked(BlockedColumns& blocked) {
-    blocked = OUTSIDE;
+// Bumped whenever a blocked column changes.
+uint64_t blockedVersion = 0;
+
+// The blocked columns of the present content. The content is compared with the kept copy in
+// blocks of 64 bytes that end with column 79; in a block that differs, each column it touches
+// that differs is built again and copied whole, so the kept copy ends equal to the content
+// wherever a block reads it.
+const BlockedColumns& BuildBlocked() {
     const CellContent* const content = Match.content[0].data();
     CellContent* const kept = built.content[0].data();
     auto load = [](const CellContent* cells) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
     };
-    // Rows 2 to 45 of a column in three chunks, the last from row 30; all within the column.
-    static_assert(30 + 16 == ARENA_HEIGHT + 1 && CHUNK_ROWS == 16);
-    constexpr std::array<int, 3> FROM = {2, 18, 30};
-    for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
-        const CellContent* const column = content + x * COLUMN;
-        CellContent* const keptColumn = kept + x * COLUMN;
-        const __m128i a = load(column + FROM[0]), b = load(column + FROM[1]),
-                      c = load(column + FROM[2]);
-        const __m128i same =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, load(keptColumn + FROM[0])),
-                                        _mm_cmpeq_epi8(b, load(keptColumn + FROM[1]))),
-                          _mm_cmpeq_epi8(c, load(keptColumn + FROM[2])));
-        if (_mm_movemask_epi8(same) != 0xFFFF) {
-            built.blocked[x] = OUTSIDE[x] | WallLikeRows(column + FROM[0]) << FROM[0] |
-                               WallLikeRows(column + FROM[1]) << FROM[1] |
-                               WallLikeRows(column + FROM[2]) << FROM[2];
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[0]), a);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[1]), b);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + FROM[2]), c);
+    constexpr int BLOCK = 64;                 // four loads
+    constexpr int END = ARENA_WIDTH * COLUMN; // the end of column 79
+    constexpr int BLOCKS = (END - 2 * COLUMN + BLOCK - 1) / BLOCK;
+    constexpr int FROM = END - BLOCKS * BLOCK; // within column 0, which blocks all anyway
+    static_assert(FROM >= 0 && sizeof(ContentMap) == (ARENA_WIDTH + 1) * COLUMN);
+    for (int at = FROM; at < END; at += BLOCK) {
+        auto same16 = [&](int k) { return _mm_cmpeq_epi8(load(content + k), load(kept + k)); };
+        const __m128i same = _mm_and_si128(_mm_and_si128(same16(at), same16(at + 16)),
+                                           _mm_and_si128(same16(at + 32), same16(at + 48)));
+        if (_mm_movemask_epi8(same) == 0xFFFF) continue;
+        for (int x = at / COLUMN; x <= (at + BLOCK - 1) / COLUMN; ++x) {
+            // A column whole in three chunks, the last from row 30: its rows 2 to 45 give its
+            // word.
+            static_assert(30 + 16 == ARENA_HEIGHT + 1 && CHUNK_ROWS == 16);
+            const CellContent* const column = content + x * COLUMN;
+            CellContent* const keptColumn = kept + x * COLUMN;
+            const __m128i a = load(column), b = load(column + 16), c = load(column + 30);
+            const __m128i sameColumn =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, load(keptColumn)),
+                                            _mm_cmpeq_epi8(b, load(keptColumn + 16))),
+                              _mm_cmpeq_epi8(c, load(keptColumn + 30)));
+            if (_mm_movemask_epi8(sameColumn) == 0xFFFF) continue;
+            if (x >= 2 && x <= ARENA_WIDTH - 1) {
+                const ColumnBits word = OUTSIDE[x] | WallLikeRows(column + 2) << 2 |
+                                        WallLikeRows(column + 18) << 18 |
+                                        WallLikeRows(column + 30) << 30;
+                if (word != built.blocked[x]) ++blockedVersion;
+                built.blocked[x] = word;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(keptColumn + 30), c);
         }
-        blocked[x] = built.blocked[x];
     }
+    return built.blocked;
 }
 #else
-void BuildBlocked(BlockedColumns& blocked) {
+// Bumped at every build, which may change any column.
+uint64_t blockedVersion = 0;
+
+const BlockedColumns& BuildBlocked() {
+    static BlockedColumns blocked;
+    ++blockedVersion;
     blocked = OUTSIDE;
     const CellContent* const content = Match.content[0].data();
     for (int x = 2; x <= ARENA_WIDTH - 1; ++x) {
@@ -126,6 +150,7 @@ void BuildBlocked(BlockedColumns& blocked) {
             walls |= WallLikeRows(column + y) << y;
         blocked[x] |= walls;
     }
+    return blocked;
 }
 #endif
 static_assert(GatherTopBits(BytesEqual(0x0905080700050605ULL, CONTENT_WALL) |
@@ -214,9 +239,9 @@ template <int FOLLOWERS> struct FillWork {
             free[x] = freeAtSetUp[x] = ~((marks[x] ^ flip) | stops[x]);
         rayCast = false;
         const int past = f.count + 1; // the first entry past the list's end
-        live.fill(~uint64_t{0});
         std::fill(live.begin(), live.begin() + (past >> 6), 0);
         live[past >> 6] = ~uint64_t{0} << (past & 63);
+        std::fill(live.begin() + (past >> 6) + 1, live.end(), ~uint64_t{0});
         if (f.count == 1) { // a fresh fill
             live[0] |= 2;
             return;
@@ -241,6 +266,9 @@ template <int FOLLOWERS> struct FillWork {
         // the same cells change.
         for (int x = 0; x <= ARENA_WIDTH + 1; ++x) {
             const ColumnBits numbered = freeAtSetUp[x] & ~free[x];
+            // Free cells only get fewer: with none numbered, the column's free cells are those
+            // of the last flush.
+            if (numbered == 0) continue;
             marks[x] ^= numbered;
             for (const Follower& b : follow) b.marks[x] ^= numbered;
             listed[x] |= numbered;
@@ -269,11 +297,12 @@ template <int FOLLOWERS> struct FillWork {
     // Rays from one cell never cross, so this holds until each is cast. Only the target cell may
     // lie on the grid's edge, where OUTSIDE covers the columns and rows beyond it.
     unsigned OpenRays(int x, int y) const {
-        const unsigned upDown = static_cast<unsigned>((free[x] >> (y - 1)) & 0b101); // bits 0, 2
-        const ColumnBits sides = (free[x - 1] | free[x + 1]) >> y;
-        if ((upDown | (sides & 1)) == 0) return 0; // the common case once the fill has spread
-        return upDown | static_cast<unsigned>(((free[x - 1] >> y) & 1) << 1) |
-               static_cast<unsigned>(((free[x + 1] >> y) & 1) << 3);
+        const ColumnBits* const column = &free[static_cast<size_t>(x)];
+        const unsigned upDown = static_cast<unsigned>((column[0] >> (y - 1)) & 0b101); // bits 0, 2
+        const ColumnBits left = column[-1], right = column[1];
+        if ((upDown | (((left | right) >> y) & 1)) == 0) return 0; // the common case once spread
+        return upDown | static_cast<unsigned>(((left >> y) & 1) << 1) |
+               static_cast<unsigned>(((right >> y) & 1) << 3);
     }
 
     // Casts the rays of entry (x, y) in the order up, left, down, right. A ray numbers every
@@ -469,6 +498,42 @@ ListedCells& ListedCellsOf(int m) {
     return l;
 }
 
+// The version of each map's marks, renewed by every call that writes them and by a restart for
+// phasing, and the last version handed out.
+std::array<uint64_t, ROUTE_MAPS + 1> marksVersion{};
+uint64_t marksVersions = 0;
+
+// Two maps a < b whose free cells were last found the same, or were numbered along in one call,
+// which keeps them so: their marks differ just where their mark values do (by flip) outside the
+// stops. That holds while neither map's marks are written, the stops stay as they were and the
+// mark values differ as they did. Clearing the maps for a level sets every mark and every mark
+// value to 0, which keeps it for a flip of 0.
+struct Agreement {
+    bool known = false;
+    const ComputerWorkAreas* areas = nullptr;
+    uint64_t marksOfA = 0, marksOfB = 0, blocked = 0;
+    const ColumnBits* stops = nullptr;
+    bool flip = false;
+};
+std::array<std::array<Agreement, ROUTE_MAPS + 1>, ROUTE_MAPS + 1> agreed;
+
+void Agree(int a, int b, const ColumnBits* stops) {
+    agreed[a][b] = {true,
+                    Match.work.get(),
+                    marksVersion[a],
+                    marksVersion[b],
+                    blockedVersion,
+                    stops,
+                    Match.level.fill[a].markValue != Match.level.fill[b].markValue};
+}
+
+bool StillAgree(int a, int b, const ColumnBits* stops) {
+    const Agreement& k = agreed[a][b];
+    return k.known && k.areas == Match.work.get() && k.marksOfA == marksVersion[a] &&
+           k.marksOfB == marksVersion[b] && k.blocked == blockedVersion && k.stops == stops &&
+           k.flip == (Match.level.fill[a].markValue != Match.level.fill[b].markValue);
+}
+
 // After map m's call: its list is a new version.
 void KeepListedCells(ListedCells& l, int m) {
     l.areas = Match.work.get();
@@ -588,6 +653,7 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
     }
     w.Flush();
     KeepListedCells(listed, m);
+    marksVersion[m] = ++marksVersions;
     // The followers end where the filled map ends, each with its own mark. Their lists held the
     // same entries before the call, and the entries it wrote are copied.
     for (int k = 0; k < FOLLOWERS; ++k) {
@@ -601,6 +667,14 @@ void Fill(int m, const BlockedColumns& blocked, const std::array<Follower, FOLLO
         listedCells[b].cells = listed.cells;
         KeepListedCells(listedCells[b], b);
         listedCells[b].version = listed.version;
+        marksVersion[b] = ++marksVersions;
+    }
+    // The maps numbered together keep their free cells the same.
+    for (int k = 0; k < FOLLOWERS; ++k) {
+        Agree(m, followerMaps[k], stops);
+        for (int j = k + 1; j < FOLLOWERS; ++j)
+            Agree(std::min(followerMaps[k], followerMaps[j]),
+                  std::max(followerMaps[k], followerMaps[j]), stops);
     }
 }
 
@@ -622,13 +696,16 @@ bool SameState(int a, int b, const ColumnBits* stops) {
             return false;
     }
     // The same cells free: outside the stops, marks that differ just where the mark values do.
+    if (StillAgree(a, b, stops)) return true;
     const ColumnBits flip = f.markValue != g.markValue ? ~ColumnBits{0} : 0;
     const ColumnBits* const marksOfA = Match.work->markBits[a].data();
     const ColumnBits* const marksOfB = Match.work->markBits[b].data();
     ColumnBits differ = 0;
     for (int x = 0; x <= ARENA_WIDTH + 1; ++x)
         differ |= (marksOfA[x] ^ marksOfB[x] ^ flip) & ~stops[x];
-    return differ == 0;
+    if (differ != 0) return false;
+    Agree(a, b, stops);
+    return true;
 }
 
 } // namespace
@@ -640,20 +717,20 @@ void RestartMapForPhasing(int w) {
     for (auto& column : RouteMap(m))
         for (DistanceCell& cell : column) cell.mark = f.markValue;
     Match.work->markBits[m].fill(f.markValue ? ~ColumnBits{0} : 0);
+    marksVersion[m] = ++marksVersions;
     f.count = 0;
 }
 
 void FillStep(int m) {
     if (!Match.work) return; // no match running: nothing to fill
-    BlockedColumns blocked;
-    BuildBlocked(blocked);
+    const BlockedColumns& blocked = BuildBlocked();
     Fill<0>(m, blocked, {}, {});
 }
 
 void AdvanceRouteMaps() {
     if (!Match.work) return;
-    BlockedColumns blocked; // the content does not change while the three fills run
-    BuildBlocked(blocked);
+    // The content does not change while the three fills run.
+    const BlockedColumns& blocked = BuildBlocked();
     // Toward the bonus the maps often stand in the same state (all three restart when a bonus
     // appears, and no map's fill depends on its owner then): a map that stands where an earlier
     // one stands follows that map's call, numbered along with it, instead of doing the same work

@@ -307,33 +307,37 @@ TEST_F(FillReferenceTest, TheThreeMapsOfATickEachNumberAsThePlainFillDoes) {
 
 // A wall across the arena with one gap: the fill leaks through the gap while it is open and stops
 // at the wall once it is closed, whichever row of the column the gap is in (the column is read in
-// chunks of rows, and a column whose cells did not change keeps what was read of it before).
+// chunks of rows, and a column whose cells did not change keeps what was read of it before). The
+// content is compared in blocks that span column ends: the wall stands in column 40, which starts
+// a block's second column, or in column 45, whose first rows are a block's third column.
 TEST_F(FillReferenceTest, AGapOpenedAndClosedInAWallIsSeenByTheNextCall) {
-    for (int gap : {2, 3, 17, 18, 29, 30, 31, 33, 34, 44}) {
-        SCOPED_TRACE(testing::Message() << "gap at row " << gap);
-        ResetLevelState();
-        for (int x = 1; x <= ARENA_WIDTH; ++x)
-            for (int y = 1; y <= ARENA_HEIGHT; ++y)
-                Match.content[x][y] = InInterior(x, y) ? CONTENT_EMPTY : CONTENT_WALL;
-        Fill(40, 2, 40, ARENA_HEIGHT - 1, CONTENT_WALL);
-        Match.bonus.x = 20;
-        Match.bonus.y = 20;
-        ReferenceMap r;
-        r.cells = RouteMap(3);
-        r.f = Match.level.fill[3];
-        int call = 0;
-        for (CellContent inGap : {CONTENT_EMPTY, CONTENT_WALL, CONTENT_EMPTY, CONTENT_PHASED_1}) {
-            Match.content[40][gap] = inGap;
-            for (int i = 0; i < 12; ++i, ++call) {
-                FillStep(3);
-                ReferenceFillStep(r, 3);
-                ExpectSameMap(3, r, gap, call);
-                if (HasFatalFailure()) return;
+    for (int wall : {40, 45})
+        for (int gap : {2, 3, 9, 10, 17, 18, 29, 30, 31, 33, 34, 44}) {
+            SCOPED_TRACE(testing::Message() << "gap at column " << wall << " row " << gap);
+            ResetLevelState();
+            for (int x = 1; x <= ARENA_WIDTH; ++x)
+                for (int y = 1; y <= ARENA_HEIGHT; ++y)
+                    Match.content[x][y] = InInterior(x, y) ? CONTENT_EMPTY : CONTENT_WALL;
+            Fill(wall, 2, wall, ARENA_HEIGHT - 1, CONTENT_WALL);
+            Match.bonus.x = 20;
+            Match.bonus.y = 20;
+            ReferenceMap r;
+            r.cells = RouteMap(3);
+            r.f = Match.level.fill[3];
+            int call = 0;
+            for (CellContent inGap :
+                 {CONTENT_EMPTY, CONTENT_WALL, CONTENT_EMPTY, CONTENT_PHASED_1}) {
+                Match.content[wall][gap] = inGap;
+                for (int i = 0; i < 12; ++i, ++call) {
+                    FillStep(3);
+                    ReferenceFillStep(r, 3);
+                    ExpectSameMap(3, r, gap, call);
+                    if (HasFatalFailure()) return;
+                }
             }
+            // The gap was open for a while: the far side was numbered.
+            EXPECT_NE(RouteMap(3)[60][gap].distance, UNREACHED);
         }
-        // The gap was open for a while: the far side was numbered.
-        EXPECT_NE(RouteMap(3)[60][gap].distance, UNREACHED);
-    }
 }
 
 } // namespace
