@@ -141,9 +141,14 @@ int main(int argc, char** argv) {
         Cost menu = Flush();
         menuBytes.push_back(menu.bytes);
         menuMicros.push_back(menu.micros);
-        // The whole menu again, as after a resize or a return from Ctrl-Z.
-        raise(SIGWINCH);
-        repaintBytes.push_back(Flush().bytes);
+        // The whole menu again, as after a resize or a return from Ctrl-Z. Signals come in
+        // while the game waits, so the repaint follows the next wait.
+        {
+            const uint64_t before = Settled();
+            raise(SIGWINCH);
+            Delay(1);
+            repaintBytes.push_back(static_cast<double>(Settled() - before));
+        }
         // Cells written again as they were.
         SetTextColor(3);
         SetTextBackground(0);
