@@ -128,10 +128,12 @@ void ReportFileError(int code, std::string_view name) {
     WriteXY(29, 21, "Error: ");
     Write(name);
     WriteXY(29, 23, FileErrorText(code));
-    // One key stroke dismisses the box; an arrow or function key is taken whole, so its scan
-    // code does not reach the screen that reads keys next.
-    if (ReadKey() == 0) ReadKey();
+    WaitForAnyKey(); // one key stroke dismisses the box
     ClearBox(27, 19, 54, 25);
+}
+
+void WaitForAnyKey() {
+    if (ReadKey() == 0) ReadKey();
 }
 
 namespace {

@@ -40,6 +40,9 @@ const std::array<std::string, 3>& BannerArt();
 // horizontal line grows to both sides, then the box grows up and down, delayMs after each step.
 // TextAttr is left at fg on bg.
 void MessageBox(int x1, int y1, int x2, int y2, int fg, int bg, int delayMs);
+// Waits for one key stroke. An arrow or function key is taken whole, so that its scan code does
+// not reach the screen that reads keys next.
+void WaitForAnyKey();
 
 // "Yes" and "No" side by side at (x, y) on background bg; true for Yes.
 bool ChooseYesNo(int x, int y, int bg);

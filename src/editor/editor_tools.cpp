@@ -77,10 +77,6 @@ uint8_t IconGlyph() {
     return PieceCodeToGlyph(Editor.currentIcon);
 }
 
-void WaitForAnyKey() {
-    if (ReadKey() == 0) ReadKey();
-}
-
 // The level enciphered into its file; false when the level file was not written (the failure
 // has been shown).
 bool WriteLevelFile() {

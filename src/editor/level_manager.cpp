@@ -56,10 +56,6 @@ bool LevelExists(std::string_view name) {
     return NameInUse(LevelFilePath(LevelManager.levelSubdirectory, name));
 }
 
-void WaitForAnyKey() {
-    if (ReadKey() == 0) ReadKey();
-}
-
 void Put(int x, int y, int colour, std::string_view utf8) {
     SetTextColor(colour);
     WriteXY(x, y, Cp(utf8));

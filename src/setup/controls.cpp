@@ -241,7 +241,7 @@ void CustomizeControls() {
             WriteXY(23, 46, "Your selections could not be saved");
         WriteXY(25, 48, "    Press any key to return     ");
         WriteXY(26, 49, "     to the main menu...      ");
-        if (ReadKey() == 0) ReadKey();
+        WaitForAnyKey();
     }
     SetTextBackground(COLOUR_BLACK);
     ClearScreen();

@@ -281,7 +281,7 @@ void ShowEmptyPlaylistNotice() {
     WriteXY(29, 22, "The playlist is empty!");
     SetTextColor(COLOUR_LIGHT_GREY);
     WriteXY(26, 24, "Press any key to continue...");
-    if (ReadKey() == 0) ReadKey();
+    WaitForAnyKey();
     ClearBox(24, 20, 55, 26);
     for (int item : {OPTION_PLAYER1, OPTION_PLAYER2, OPTION_GAME_TYPE, OPTION_LEVELS})
         DrawItem(item);

@@ -109,6 +109,13 @@ void NoteSignalActions() {
 
 namespace {
 
+sigset_t EventSignals() {
+    sigset_t events;
+    sigemptyset(&events);
+    for (int sig : EVENT_SIGNALS) sigaddset(&events, sig);
+    return events;
+}
+
 bool Ignored(const struct sigaction& action) {
     return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN;
 }
@@ -137,9 +144,7 @@ void InstallSignalHandlers() {
     }
     // The event signals are held back except while the game waits: a wait lets them in and ends
     // when one comes, so none is missed between looking at the flags and falling asleep.
-    sigset_t events;
-    sigemptyset(&events);
-    for (int sig : EVENT_SIGNALS) sigaddset(&events, sig);
+    const sigset_t events = EventSignals();
     sigprocmask(SIG_BLOCK, &events, &Terminal.waitMask);
     for (int sig : EVENT_SIGNALS) sigdelset(&Terminal.waitMask, sig);
 }
@@ -147,9 +152,7 @@ void InstallSignalHandlers() {
 void RemoveSignalHandlers() {
     // Signals still held back go to the game's handlers first: an input signal must never meet
     // its default action, which ends the program.
-    sigset_t events;
-    sigemptyset(&events);
-    for (int sig : EVENT_SIGNALS) sigaddset(&events, sig);
+    const sigset_t events = EventSignals();
     sigprocmask(SIG_UNBLOCK, &events, nullptr);
     for (int sig = 1; sig < NSIG; ++sig) {
         if (!Handled[sig]) continue;
