@@ -1,9 +1,9 @@
 // What the waits of a tick cost on this machine by themselves: the CPU share of a process that
 // does nothing but a tick's waits, through the terminal platform's own DelayUntil, at game speeds
-// 5 and 10. A tick of play with nothing in flight wakes twice, at 4 x Trunc(tick / 4) ms (the
-// sub-steps' waits, folded into one) and at the tick's end, where its last key test and the next
-// tick's work happen; the figure for a single wake a tick is given beside it. What the live game
-// spends beyond this floor is its own work (bench/live_game.py measures the whole).
+// 5 and 10. A tick of play with nothing in flight wakes once, at its end, where arriving input
+// raises a signal (a key stroke would wake the wait); where it does not, it wakes twice, at
+// 4 x Trunc(tick / 4) ms to test for keys after the sub-steps, and at the tick's end. What the
+// live game spends beyond this floor is its own work (bench/live_game.py measures the whole).
 //
 //   build/bench/wait_floor_termbench [seconds per figure, default 10] [runs, default 3]
 #include "console/platform.h"
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
             two.push_back(Share(tickMs, true, seconds));
             one.push_back(Share(tickMs, false, seconds));
         }
-        std::printf("  speed %2d (%2d ms ticks): two wakes a tick %.3f%%, one wake %.3f%%\n", speed,
-                    tickMs, Median(two), Median(one));
+        std::printf("  speed %2d (%2d ms ticks): one wake a tick %.3f%%, two wakes %.3f%%\n", speed,
+                    tickMs, Median(one), Median(two));
     }
     return 0;
 }

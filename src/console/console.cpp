@@ -153,6 +153,35 @@ void DelayUntil(uint64_t deadlineMs) {
     UpToDateAfterWait(deadlineMs);
 }
 
+void ShowScreen() {
+    FlushIfDirty();
+}
+
+bool ScreenShown() {
+    return !Console.dirty;
+}
+
+void DelayThenShow(uint64_t deadlineMs) {
+    if (deadlineMs > PlatformMilliseconds()) PlatformDelayUntil(deadlineMs);
+    FlushIfDirty();
+}
+
+bool KeysWakeWaits() {
+    return PlatformKeysWakeWaits();
+}
+
+bool DelayUntilUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs) {
+    const uint64_t now = FlushIfDirty();
+    if (Console.pendingScan >= 0) { // the second half of an extended key is waiting
+        if (keyDeadlineMs > now) PlatformDelayUntil(keyDeadlineMs);
+        UpToDateAfterWait(std::max(now, keyDeadlineMs));
+        return true;
+    }
+    const bool key = PlatformDelayUnlessKey(keyDeadlineMs, deadlineMs);
+    UpToDateAfterWait(std::max(now, key ? keyDeadlineMs : deadlineMs));
+    return key;
+}
+
 int Random(int n) {
     return n <= 0 ? 0 : PlatformRandom(n);
 }

@@ -168,6 +168,19 @@ void Delay(int ms);
 // Waits until Milliseconds() reaches deadlineMs; returns at once when it already has. A series of
 // waits to deadlines taken from one start keeps to that start however long the work between them.
 void DelayUntil(uint64_t deadlineMs);
+// Shows what was drawn; from now on the terminal is up to date.
+void ShowScreen();
+// Nothing was drawn since the screen was last shown.
+bool ScreenShown();
+// Sleeps until deadlineMs and only then shows what was drawn before.
+void DelayThenShow(uint64_t deadlineMs);
+// Whether a wait is woken by a key stroke as it comes (the terminal, where arriving input raises
+// a signal): a wait can then tell that none came by a time without waking at that time.
+bool KeysWakeWaits();
+// Shows what was drawn, then sleeps until keyDeadlineMs and returns true there when a key stroke
+// is waiting by then; else sleeps on until deadlineMs and returns false, leaving a key stroke
+// that came after keyDeadlineMs waiting for the next key test.
+bool DelayUntilUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs);
 // 0 to n-1; 0 when n is 0 or less.
 int Random(int n);
 void Randomize();

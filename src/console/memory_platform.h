@@ -78,11 +78,20 @@ struct MemoryPlatformState {
     // When set, called as each wait begins (ms its length), with the screen as it stands during
     // the wait: lets a test follow an animation step by step.
     std::function<void(int ms)> delayObserver;
+    // When set, called at each flush, with the screen as it is shown from then on.
+    std::function<void()> flushObserver;
+    // Waits behave as on a terminal where a key stroke wakes them (PlatformKeysWakeWaits): off
+    // by default, so that a wait is seen as the plain delays it stands for.
+    bool keysWakeWaits = false;
     // Counters for tests and benchmarks.
     uint64_t flushes = 0;
     uint64_t delays = 0;
     uint64_t lastKeyMs = 0;
     uint64_t spins = 0;
+    // PlatformDelayUnlessKey: waits that slept on past their key deadline, and that ended there
+    // for a key stroke.
+    uint64_t sleptThroughKeyDeadline = 0;
+    uint64_t wokenForKey = 0;
 };
 
 extern MemoryPlatformState MemoryPlatform;

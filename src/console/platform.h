@@ -23,6 +23,13 @@ bool PlatformKeyDown(int virtualKey);
 void PlatformDelay(int ms);
 // Sleeps until PlatformMilliseconds() reaches deadlineMs (returns at once when it has).
 void PlatformDelayUntil(uint64_t deadlineMs);
+// Whether a wait is woken by a key stroke that comes while it sleeps, so that it can tell whether
+// one came by a given time without waking at that time to look.
+bool PlatformKeysWakeWaits();
+// Sleeps until keyDeadlineMs and returns true there when a key stroke is waiting by then; else
+// sleeps on until deadlineMs and returns false (a key stroke that comes after keyDeadlineMs is
+// left waiting). Wakes at keyDeadlineMs only when PlatformKeysWakeWaits() is false or a key came.
+bool PlatformDelayUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs);
 void PlatformSeedRandom();
 int PlatformRandom(int n);
 uint64_t PlatformMilliseconds();

@@ -324,6 +324,41 @@ void WaitOutTick() {
     DelayUntil(level.tickEndMs);
 }
 
+// 13.7-13.9 The count-downs after the sub-steps.
+void CountDownTimers() {
+    CountDownControlEffects();
+    BuddywormLife();
+    CountDownBogAndWaves();
+}
+
+// 13.10-13.11 The keys read after the sub-steps, and the players' first queued commands.
+void ReadKeysAndApplyCommands() {
+    PollGameKeys(5);
+    ApplyFirstCommand(1);
+    if (TwoPlayers()) ApplyFirstCommand(2);
+}
+
+// The rest of a tick with nothing in flight, where a key stroke wakes a wait as it comes: the
+// tick then wakes only at its end, unless something is to be done after the sub-steps' wait.
+// The count-downs due then are done at once: they wait for nothing and draw only into the
+// screen, and what they draw is still shown at the sub-steps' deadline. What is left to do then
+// are the key tests, which find nothing unless a key comes by that deadline, and the first queued
+// commands, of which there are none while both queues are empty.
+void EndQuietTick() {
+    LevelState& level = Match.level;
+    const uint64_t keysMs = level.tickStartMs + static_cast<uint64_t>(4 * (level.currentDelay / 4));
+    level.tickEndMs = level.tickStartMs + level.currentDelay;
+    ParkCursor();
+    ShowScreen();
+    CountDownTimers();
+    ParkCursor();
+    const bool queued = Match.queue[1].count > 0 || (TwoPlayers() && Match.queue[2].count > 0);
+    if (ScreenShown() && !queued && !DelayUntilUnlessKey(keysMs, level.tickEndMs)) return;
+    DelayThenShow(keysMs); // at once after a key stroke came by then
+    ReadKeysAndApplyCommands();
+    WaitOutTick();
+}
+
 // 13.13 The Laser beams are erased, player 1's first (EraseLaser).
 void EraseLasers() {
     for (int p = 1; p <= 2; ++p) EraseLaser(p);
@@ -528,14 +563,14 @@ void PlayTick() {
     TickMessage();
     TraceLasers();
     DrawBoostedWaves();
-    RunSubSteps();
-    CountDownControlEffects();
-    BuddywormLife();
-    CountDownBogAndWaves();
-    PollGameKeys(5);
-    ApplyFirstCommand(1);
-    if (TwoPlayers()) ApplyFirstCommand(2);
-    WaitOutTick();
+    if (SubStepsIdle() && KeysWakeWaits()) {
+        EndQuietTick();
+    } else {
+        RunSubSteps();
+        CountDownTimers();
+        ReadKeysAndApplyCommands();
+        WaitOutTick();
+    }
     EraseLasers();
     TestLevelEnd();
 }

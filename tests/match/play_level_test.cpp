@@ -1,3 +1,4 @@
+#include "arsenal/kinds.h"
 #include "match/keys.h"
 #include "match/message_line.h"
 #include "match/movement.h"
@@ -5,6 +6,7 @@
 #include "play_fixture.h"
 #include "setup/options_file.h"
 
+#include <map>
 #include <vector>
 
 using HudTest = ScreenTest;
@@ -550,4 +552,74 @@ TEST_F(LevelTest, AWholeLevelFromSpaceToTheLevelEndBox) {
     EXPECT_EQ(Text(27, 46, 28), std::string(28, ' ')); // the start prompt went at the start
     EXPECT_EQ(ScreenGlyph(2, 2), GLYPH_DIAMOND);       // the bonus
     EXPECT_GE(Now(), 60'000u);
+}
+
+namespace {
+
+// Every screen shown during a level, by the virtual time it was shown at (the last one shown at
+// each time), glyphs and colours; how the level went is in the screens.
+std::map<uint64_t, std::string> ShownScreensOfALevel(bool keysWakeWaits) {
+    ResetMemoryPlatform(7);
+    ResetProgramState();
+    ResetMatchState();
+    AllocateWorkAreas();
+    MatchSettings& s = Match.settings;
+    s.players = 2;
+    s.computer = {false, false, true};
+    s.startLength = 5;
+    s.tickDelay = static_cast<uint16_t>(TickDelayForSpeed(10));
+    s.levelGoal = 1000;
+    s.keyNames = DEFAULT_KEY_NAMES;
+    Match.prices = ARSENAL_PRICE;
+    Match.worm[2].computerControlled = true;
+    Match.levelNo = 1;
+    Match.tickCap = 1500;
+    for (int p = 1; p <= 2; ++p)
+        for (int k = 1; k <= ARSENAL_KINDS; ++k)
+            Match.arsenal[static_cast<size_t>(p)].count[static_cast<size_t>(k)] =
+                static_cast<uint8_t>(KindCap(k));
+    // Player 1 turns, uses items and changes the item every 37 ms, so that the strokes come at
+    // every millisecond of the 10 ms ticks: before, at and after the sub-steps' deadline.
+    PushKey(KEY_SPACE);
+    const int scans[] = {SCAN_DOWN, SCAN_LEFT, SCAN_UP, SCAN_RIGHT};
+    for (int i = 0; i < 360; ++i) {
+        const uint64_t at = 400 + 37 * static_cast<uint64_t>(i);
+        if (i % 3 == 0)
+            PushExtendedAt(at, scans[(i / 3) % 4]);
+        else
+            PushKeyAt(at, i % 3 == 1 ? KEY_ENTER : '+');
+    }
+    MemoryPlatform.keyFeeder = [](int& key, bool blocking, uint64_t) {
+        key = KEY_SPACE; // a level-end box, should a worm crash
+        return blocking;
+    };
+    MemoryPlatform.keysWakeWaits = keysWakeWaits;
+    std::map<uint64_t, std::string> shown;
+    MemoryPlatform.flushObserver = [&shown] {
+        std::string cells(reinterpret_cast<const char*>(Console.cells.data()),
+                          sizeof(Console.cells));
+        shown[MemoryPlatform.nowMs] = std::move(cells);
+    };
+    PlayLevel("Level 10");
+    MemoryPlatform.flushObserver = nullptr;
+    return shown;
+}
+
+} // namespace
+
+TEST(QuietTickTest, ATickThatSleepsThroughItsKeyDeadlineShowsTheSameScreensAtTheSameTimes) {
+    const auto twoWakes = ShownScreensOfALevel(false);
+    EXPECT_EQ(MemoryPlatform.sleptThroughKeyDeadline, 0u);
+    const auto oneWake = ShownScreensOfALevel(true);
+    // Most ticks slept through, some woke for a key stroke, and the level ran for a while.
+    EXPECT_GT(MemoryPlatform.sleptThroughKeyDeadline, 100u);
+    EXPECT_GT(MemoryPlatform.wokenForKey, 20u);
+    EXPECT_GT(Match.level.ticksPlayed, 500u);
+    ASSERT_EQ(oneWake.size(), twoWakes.size());
+    for (const auto& [ms, screen] : twoWakes) {
+        const auto same = oneWake.find(ms);
+        ASSERT_TRUE(same != oneWake.end()) << "nothing shown at " << ms << " ms";
+        ASSERT_TRUE(same->second == screen) << "another screen shown at " << ms << " ms";
+    }
+    ResetProgramState();
 }

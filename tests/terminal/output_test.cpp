@@ -4,22 +4,13 @@
 // an order of the platform's choosing; whatever the order, the picture must come out the same.
 #include "console/console.h"
 #include "console/terminal_model.h"
+#include "pty_fixture.h"
 
 #include <curses.h>
 
-#include <gtest/gtest.h>
-
 #include <array>
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <mutex>
-#include <poll.h>
-#include <pty.h>
 #include <random>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -233,79 +224,19 @@ class TerminalModel {
     }
 };
 
-class TerminalOutputTest : public ::testing::Test {
+class TerminalOutputTest : public PtyTest {
   protected:
-    int master = -1, slave = -1, savedIn = -1, savedOut = -1;
     TerminalModel shown;
     std::string failures;
     ColourDepth depth = ColourDepth::Mono;
 
     void SetUp() override {
-        winsize size{};
-        size.ws_row = SCREEN_HEIGHT;
-        size.ws_col = SCREEN_WIDTH;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        // The test's own output stays where it was; the platform takes the pseudo-terminal.
-        std::fflush(stdout);
-        savedIn = dup(STDIN_FILENO);
-        savedOut = dup(STDOUT_FILENO);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        reader = std::thread([this] { Read(); });
-        SetTextMode(TEXT_MODE_80X50);
-        HideCursor();
+        PtyTest::SetUp();
         depth = ColourDepthOf(true, COLORS, COLOR_PAIRS);
     }
 
-    void TearDown() override {
-        SetTextMode(TEXT_MODE_STARTUP);
-        RestoreCursor();
-        Drain();
-        reading = false;
-        reader.join();
-        std::fflush(stdout);
-        dup2(savedIn, STDIN_FILENO);
-        dup2(savedOut, STDOUT_FILENO);
-        close(savedIn);
-        close(savedOut);
-        close(slave);
-        close(master);
-    }
-
-    // The terminal's end of the pseudo-terminal is read all the time, so that a large flush
-    // never waits for room.
-    std::thread reader;
-    std::mutex lock;
-    std::string received;
-    std::atomic<bool> reading{true};
-
-    void Read() {
-        std::array<char, 65536> buffer{};
-        pollfd fd{master, POLLIN, 0};
-        while (reading) {
-            if (poll(&fd, 1, 10) <= 0) continue;
-            const ssize_t n = read(master, buffer.data(), buffer.size());
-            if (n <= 0) break;
-            std::lock_guard<std::mutex> guard(lock);
-            received.append(buffer.data(), static_cast<size_t>(n));
-        }
-    }
-
-    // Everything the terminal received so far (once nothing more has come for a while), played
-    // on the model.
-    void Drain() {
-        std::string bytes;
-        for (int quiet = 0; quiet < 3;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::lock_guard<std::mutex> guard(lock);
-            quiet = received.empty() ? quiet + 1 : 0;
-            bytes += received;
-            received.clear();
-        }
-        shown.Feed(bytes);
-    }
+    // Everything the terminal received so far, played on the model.
+    void Drain() { shown.Feed(Received()); }
 
     // Shows the console's screen, then compares the model of the terminal with it; the first
     // few differences are kept for the report.

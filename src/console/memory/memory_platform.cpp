@@ -51,6 +51,7 @@ void PlatformShowCursor(bool visible) {
 }
 void PlatformFlush() {
     ++MemoryPlatform.flushes;
+    if (MemoryPlatform.flushObserver) MemoryPlatform.flushObserver();
 }
 
 static bool FeedKey(bool blocking) {
@@ -121,6 +122,23 @@ void PlatformDelay(int ms) {
 void PlatformDelayUntil(uint64_t deadlineMs) {
     uint64_t now = MemoryPlatform.nowMs;
     PlatformDelay(deadlineMs > now ? static_cast<int>(deadlineMs - now) : 0);
+}
+
+bool PlatformKeysWakeWaits() {
+    return MemoryPlatform.keysWakeWaits;
+}
+
+// The virtual clock needs no waking: the wait looks for a key at keyDeadlineMs as a key test
+// there would, with the same delays seen.
+bool PlatformDelayUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs) {
+    if (keyDeadlineMs > MemoryPlatform.nowMs) PlatformDelayUntil(keyDeadlineMs);
+    if (PlatformKeyPressed()) {
+        ++MemoryPlatform.wokenForKey;
+        return true;
+    }
+    if (deadlineMs > MemoryPlatform.nowMs) PlatformDelayUntil(deadlineMs);
+    ++MemoryPlatform.sleptThroughKeyDeadline;
+    return false;
 }
 
 void PlatformSeedRandom() {}

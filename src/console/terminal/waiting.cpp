@@ -202,6 +202,37 @@ void PlatformDelayUntil(uint64_t deadlineMs) {
     WaitUntil(static_cast<int64_t>(deadlineMs) * 1'000'000);
 }
 
+bool PlatformKeysWakeWaits() {
+    return Terminal.active && Terminal.inputSignals;
+}
+
+bool PlatformDelayUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs) {
+    const int64_t keyDeadline = static_cast<int64_t>(keyDeadlineMs) * 1'000'000;
+    const int64_t deadline = static_cast<int64_t>(deadlineMs) * 1'000'000;
+    if (PlatformKeysWakeWaits()) {
+        // Asleep to the end: input that comes raises SIGIO, which ends the sleep. Only then is
+        // there anything to look at by the key deadline.
+        auto inputCame = [] {
+            return InputPending || Terminal.inputReady || Terminal.queue.count > 0;
+        };
+        Settle();
+        for (int64_t now = NowNs(); !inputCame() && now < keyDeadline;) {
+            if (WaitForEvent(deadline - now, false) == 0) return false;
+            Settle();
+            now = NowNs();
+            if (now >= keyDeadline) {
+                // Woken after the key deadline: what came is for the next key test.
+                WaitUntil(deadline);
+                return false;
+            }
+        }
+    }
+    WaitUntil(keyDeadline);
+    if (PlatformKeyPressed()) return true;
+    WaitUntil(deadline);
+    return false;
+}
+
 bool PlatformKeyWithin(int ms) {
     const int64_t deadline = NowNs() + int64_t{ms} * 1'000'000;
     if (!Terminal.active) {
