@@ -351,39 +351,64 @@ template <int FOLLOWERS> struct FillWork {
         work += last - first + 1;
         return count + last - first + 1;
     }
-    // A ray left or right: a column at a time, through locals only.
+    // A ray left or right. The run of free cells is found first, the first of them free (see
+    // OpenRays); then the cells are numbered in a counted loop, through locals only.
     int RaySideways(int x, int y, int dx, int count, int& work) {
         const ColumnBits bit = Bit(y);
-        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
-        char* const entries = reinterpret_cast<char*>(list);
         ColumnBits* const freeWords = free.data();
-        const uint16_t row = static_cast<uint16_t>(y << 8);
+        const ColumnBits* stop = freeWords + x + 2 * dx;
+        while (*stop & bit) stop += dx;
+        const int n = static_cast<int>((stop - (freeWords + x)) * dx) - 1;
+        WriteRowEntries(x + dx, y, dx, n, count);
         char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
         const std::ptrdiff_t cellStep = dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
-        // The followers' cells lie as far from their maps' starts as the filled map's from its.
+        // The followers' cells lie as far from their maps' starts as the filled map's from its,
+        // and their values differ by their mark alone: a distance never reaches the mark's bit,
+        // so flipping it is adding a constant.
         std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{};
-        std::array<uint32_t, FOLLOWERS> markApart{};
+        std::array<uint32_t, FOLLOWERS> valueApart{};
         for (int k = 0; k < FOLLOWERS; ++k) {
             cellsApart[k] = reinterpret_cast<char*>(follow[k].map) - reinterpret_cast<char*>(&map);
-            markApart[k] = static_cast<uint32_t>(follow[k].flip) << 16;
+            valueApart[k] = (static_cast<uint32_t>(MarkOf(follow[k])) << 16) -
+                            (static_cast<uint32_t>(mv) << 16);
         }
-        int cx = x + dx;
-        do {
-            ++count;
-            const uint16_t entry = static_cast<uint16_t>(row | cx);
-            std::memcpy(entries + count * sizeof(Position), &entry, sizeof entry);
-            const uint32_t value = static_cast<uint32_t>(count) | mark;
+        uint32_t value = static_cast<uint32_t>(count + 1) | static_cast<uint32_t>(mv) << 16;
+        ColumnBits* column = freeWords + x + dx;
+        for (int k = 0; k < n; ++k) {
             std::memcpy(cell, &value, sizeof value);
-            for (int k = 0; k < FOLLOWERS; ++k) {
-                const uint32_t theirs = value ^ markApart[k];
-                std::memcpy(cell + cellsApart[k], &theirs, sizeof theirs);
+            for (int b = 0; b < FOLLOWERS; ++b) {
+                const uint32_t theirs = value + valueApart[b];
+                std::memcpy(cell + cellsApart[b], &theirs, sizeof theirs);
             }
+            *column &= ~bit;
             cell += cellStep;
-            freeWords[cx] &= ~bit;
-            cx += dx;
-        } while (freeWords[cx] & bit);
-        work += (cx - x) * dx - 1;
-        return count;
+            column += dx;
+            ++value;
+        }
+        work += n;
+        return count + n;
+    }
+    // The list entries after count for the n cells of row y from column x on, a column of dx
+    // apart each: eight to a store, the last store running past them into the list's unused end.
+    void WriteRowEntries(int x, int y, int dx, int n, int count) {
+        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
+#if defined(__SSE2__)
+        static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
+                      "a run's last store of entries stays inside the list");
+        const __m128i lanes = dx > 0 ? _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)
+                                     : _mm_setr_epi16(0, -1, -2, -3, -4, -5, -6, -7);
+        __m128i entry = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(y << 8 | x)), lanes);
+        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * dx));
+        for (int k = 0; k < n; k += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
+            entry = _mm_add_epi16(entry, entryStep);
+        }
+#else
+        for (int k = 0; k < n; ++k) {
+            const uint16_t entry = static_cast<uint16_t>(y << 8 | (x + k * dx));
+            std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
+        }
+#endif
     }
     // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
     // count, in this order, a cell at a time.
