@@ -197,7 +197,8 @@ struct Follower {
     uint8_t flip;
 };
 
-constexpr int SHORT_RUN = 8;
+// The longest run of a column that is numbered a cell at a time rather than with wide stores.
+constexpr int SHORT_RUN = 12;
 
 // What one call of a map's fill works with, numbering FOLLOWERS maps along.
 template <int FOLLOWERS> struct FillWork {
@@ -356,10 +357,13 @@ template <int FOLLOWERS> struct FillWork {
     int RaySideways(int x, int y, int dx, int count, int& work) {
         const ColumnBits bit = Bit(y);
         ColumnBits* const freeWords = free.data();
+        // Two columns a step: the columns read stay within 0 to 81, as a step is taken only
+        // when both lie inside the interior.
         const ColumnBits* stop = freeWords + x + 2 * dx;
-        while (*stop & bit) stop += dx;
+        while (stop[0] & stop[dx] & bit) stop += 2 * dx;
+        if (*stop & bit) stop += dx;
         const int n = static_cast<int>((stop - (freeWords + x)) * dx) - 1;
-        WriteRowEntries(x + dx, y, dx, n, count);
+        WriteEntries(y << 8 | (x + dx), dx, n, count);
         char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
         const std::ptrdiff_t cellStep = dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
         // The followers' cells lie as far from their maps' starts as the filled map's from its,
@@ -374,6 +378,7 @@ template <int FOLLOWERS> struct FillWork {
         }
         uint32_t value = static_cast<uint32_t>(count + 1) | static_cast<uint32_t>(mv) << 16;
         ColumnBits* column = freeWords + x + dx;
+#pragma GCC unroll 2
         for (int k = 0; k < n; ++k) {
             std::memcpy(cell, &value, sizeof value);
             for (int b = 0; b < FOLLOWERS; ++b) {
@@ -388,72 +393,43 @@ template <int FOLLOWERS> struct FillWork {
         work += n;
         return count + n;
     }
-    // The list entries after count for the n cells of row y from column x on, a column of dx
-    // apart each: eight to a store, the last store running past them into the list's unused end.
-    void WriteRowEntries(int x, int y, int dx, int n, int count) {
+    // The list entries after count for n cells, the first with entry value first and each next
+    // one step on (1 or -1 for a column, 256 or -256 for a row): eight to a store, the last
+    // store running past them into the list's unused end.
+    void WriteEntries(int first, int step, int n, int count) {
         char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
 #if defined(__SSE2__)
         static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
                       "a run's last store of entries stays inside the list");
-        const __m128i lanes = dx > 0 ? _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)
-                                     : _mm_setr_epi16(0, -1, -2, -3, -4, -5, -6, -7);
-        __m128i entry = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(y << 8 | x)), lanes);
-        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * dx));
+        __m128i entry = _mm_add_epi16(
+            _mm_set1_epi16(static_cast<int16_t>(first)),
+            _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                            _mm_set1_epi16(static_cast<int16_t>(step))));
+        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step));
         for (int k = 0; k < n; k += 8) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
             entry = _mm_add_epi16(entry, entryStep);
         }
 #else
         for (int k = 0; k < n; ++k) {
-            const uint16_t entry = static_cast<uint16_t>(y << 8 | (x + k * dx));
+            const uint16_t entry = static_cast<uint16_t>(first + k * step);
             std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
         }
 #endif
     }
     // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
-    // count, in this order, a cell at a time.
-    void NumberCells(int x, int first, int last, int step, int count) {
-        char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
-        DistanceCell* const column = map[x].data();
-        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
+    // count, in this order.
+    [[gnu::always_inline]] void NumberColumn(int x, int first, int last, int step, int count) {
         const int n = (last - first) * step + 1;
-        for (int k = 1; k <= n; ++k) {
-            const int cy = first + (k - 1) * step;
-            const uint16_t entry = static_cast<uint16_t>(cy << 8 | x);
-            std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
-            const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
-            std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
-            for (const Follower& b : follow) {
-                const uint32_t theirs = cell ^ static_cast<uint32_t>(b.flip) << 16;
-                std::memcpy(static_cast<void*>(&(*b.map)[x][cy]), &theirs, sizeof theirs);
-            }
-        }
-    }
-    void NumberColumn(int x, int first, int last, int step, int count) {
+        WriteEntries(first << 8 | x, 256 * step, n, count);
 #if defined(__SSE2__)
         // Short runs, the most of them once the fill has spread, are cheaper a cell at a time
         // than with the set-up of the wide stores.
-        if ((last - first) * step < SHORT_RUN) {
-            NumberCells(x, first, last, step, count);
+        if (n <= SHORT_RUN) {
+            NumberCells(x, first, step, n, count);
             return;
         }
-        // Eight list entries and four cells to a store. The entries may run past the run into
-        // the list's unused end; the cells of the last store past the run keep their values.
-        static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
-                      "a run's last store of entries stays inside the list");
-        const int n = (last - first) * step + 1;
-        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step * 256));
-        const __m128i firstEntries =
-            _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(first << 8 | x)),
-                          _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                                          _mm_set1_epi16(static_cast<int16_t>(step * 256))));
-        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
-        __m128i entry = firstEntries;
-        for (int k = 0; k < n; k += 8) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
-            entry = _mm_add_epi16(entry, entryStep);
-        }
-        // The cells in row order, from the lowest row of the run up.
+        // Four cells to a store, in row order from the lowest row of the run up.
         const int low = std::min(first, last), high = std::max(first, last);
         const int lowDistance = count + 1 + (low - first) * step; // the lowest row's distance
         const __m128i lanes = step > 0 ? _mm_setr_epi32(0, 1, 2, 3) : _mm_setr_epi32(0, -1, -2, -3);
@@ -484,8 +460,32 @@ template <int FOLLOWERS> struct FillWork {
         writeCells(map, mv);
         for (const Follower& b : follow) writeCells(*b.map, MarkOf(b));
 #else
-        NumberCells(x, first, last, step, count);
+        NumberCells(x, first, step, n, count);
 #endif
+    }
+    // The cells of NumberColumn a cell at a time: n rows from first on, step apart.
+    void NumberCells(int x, int first, int step, int n, int count) {
+        char* cell = reinterpret_cast<char*>(&map[x][first]);
+        const std::ptrdiff_t cellStep = step * std::ptrdiff_t{sizeof(DistanceCell)};
+        // As in RaySideways.
+        std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{};
+        std::array<uint32_t, FOLLOWERS> valueApart{};
+        for (int k = 0; k < FOLLOWERS; ++k) {
+            cellsApart[k] = reinterpret_cast<char*>(follow[k].map) - reinterpret_cast<char*>(&map);
+            valueApart[k] = (static_cast<uint32_t>(MarkOf(follow[k])) << 16) -
+                            (static_cast<uint32_t>(mv) << 16);
+        }
+        uint32_t value = static_cast<uint32_t>(count + 1) | static_cast<uint32_t>(mv) << 16;
+#pragma GCC unroll 2
+        for (int k = 0; k < n; ++k) {
+            std::memcpy(cell, &value, sizeof value);
+            for (int b = 0; b < FOLLOWERS; ++b) {
+                const uint32_t theirs = value + valueApart[b];
+                std::memcpy(cell + cellsApart[b], &theirs, sizeof theirs);
+            }
+            cell += cellStep;
+            ++value;
+        }
     }
 };
 
