@@ -248,13 +248,35 @@ template <int FOLLOWERS> struct FillWork {
             return;
         }
         // The entries next to a free cell; an entry's distance is its place in the list.
-        for (int x = 1; x <= ARENA_WIDTH; ++x) {
-            const ColumnBits near = free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1);
-            for (ColumnBits cells = near & listed[x]; cells; cells &= cells - 1) {
+        const auto setLive = [&](int x, ColumnBits cells) {
+            const unsigned count = f.count;
+            for (; cells; cells &= cells - 1) {
                 const int i = map[x][__builtin_ctzll(cells)].distance;
-                if (i >= 1 && i <= f.count) live[i >> 6] |= uint64_t{1} << (i & 63);
+                if (static_cast<unsigned>(i - 1) < count) live[i >> 6] |= uint64_t{1} << (i & 63);
             }
+        };
+#if defined(__SSE2__)
+        // Two columns a step; most steps find no listed cell next to a free one.
+        static_assert(ARENA_WIDTH % 2 == 0);
+        const auto load = [](const ColumnBits* words) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+        };
+        for (int x = 1; x <= ARENA_WIDTH; x += 2) {
+            const __m128i here = load(&free[x]);
+            const __m128i near =
+                _mm_or_si128(_mm_or_si128(load(&free[x - 1]), load(&free[x + 1])),
+                             _mm_or_si128(_mm_slli_epi64(here, 1), _mm_srli_epi64(here, 1)));
+            const __m128i cells = _mm_and_si128(near, load(&listed[x]));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_setzero_si128())) == 0xFFFF) continue;
+            std::array<ColumnBits, 2> pair;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pair.data()), cells);
+            setLive(x, pair[0]);
+            setLive(x + 1, pair[1]);
         }
+#else
+        for (int x = 1; x <= ARENA_WIDTH; ++x)
+            setLive(x, (free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1)) & listed[x]);
+#endif
     }
     // The marks of the cells numbered since the set-up: they were free, so their marks differed
     // from the fill's, and now they are the fill's.
