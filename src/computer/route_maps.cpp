@@ -200,6 +200,10 @@ struct Follower {
 // The longest run of a column that is numbered a cell at a time rather than with wide stores.
 constexpr int SHORT_RUN = 12;
 
+// The most work the rays of one entry can do: they number cells of the interior in the entry's
+// row and column only, and each ray ends with a step.
+constexpr int MOST_ENTRY_WORK = (ARENA_WIDTH - 2) + (ARENA_HEIGHT - 2) + 4;
+
 // What one call of a map's fill works with, numbering FOLLOWERS maps along.
 template <int FOLLOWERS> struct FillWork {
     FillWork(MapFill& fill, Position* cells, DistanceMap& distances, ColumnBits* markWords,
@@ -342,6 +346,15 @@ template <int FOLLOWERS> struct FillWork {
     };
     [[gnu::always_inline]] Cast CastRays(int x, int y, unsigned open, int count, int work) {
         rayCast = true;
+        // Far enough from the budget no test after a ray can find it spent: the rays are cast
+        // without them.
+        if (work <= FILL_BUDGET - MOST_ENTRY_WORK) {
+            if (open & 1) count = RayUp(x, y, count, work);
+            if (open & 2) count = RaySideways(x, y, -1, count, work);
+            if (open & 4) count = RayDown(x, y, count, work);
+            if (open & 8) count = RaySideways(x, y, 1, count, work);
+            return {count, work + 4};
+        }
         do {
             if (open & 1) count = RayUp(x, y, count, work);
             if (++work > FILL_BUDGET) break;
