@@ -197,7 +197,12 @@ struct Follower {
     uint8_t flip;
 };
 
-constexpr int SHORT_RUN = 8;
+// The longest run of a column that is numbered a cell at a time rather than with wide stores.
+constexpr int SHORT_RUN = 12;
+
+// The most work the rays of one entry can do: they number cells of the interior in the entry's
+// row and column only, and each ray ends with a step.
+constexpr int MOST_ENTRY_WORK = (ARENA_WIDTH - 2) + (ARENA_HEIGHT - 2) + 4;
 
 // What one call of a map's fill works with, numbering FOLLOWERS maps along.
 template <int FOLLOWERS> struct FillWork {
@@ -247,13 +252,35 @@ template <int FOLLOWERS> struct FillWork {
             return;
         }
         // The entries next to a free cell; an entry's distance is its place in the list.
-        for (int x = 1; x <= ARENA_WIDTH; ++x) {
-            const ColumnBits near = free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1);
-            for (ColumnBits cells = near & listed[x]; cells; cells &= cells - 1) {
+        const auto setLive = [&](int x, ColumnBits cells) {
+            const unsigned count = f.count;
+            for (; cells; cells &= cells - 1) {
                 const int i = map[x][__builtin_ctzll(cells)].distance;
-                if (i >= 1 && i <= f.count) live[i >> 6] |= uint64_t{1} << (i & 63);
+                if (static_cast<unsigned>(i - 1) < count) live[i >> 6] |= uint64_t{1} << (i & 63);
             }
+        };
+#if defined(__SSE2__)
+        // Two columns a step; most steps find no listed cell next to a free one.
+        static_assert(ARENA_WIDTH % 2 == 0);
+        const auto load = [](const ColumnBits* words) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+        };
+        for (int x = 1; x <= ARENA_WIDTH; x += 2) {
+            const __m128i here = load(&free[x]);
+            const __m128i near =
+                _mm_or_si128(_mm_or_si128(load(&free[x - 1]), load(&free[x + 1])),
+                             _mm_or_si128(_mm_slli_epi64(here, 1), _mm_srli_epi64(here, 1)));
+            const __m128i cells = _mm_and_si128(near, load(&listed[x]));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(cells, _mm_setzero_si128())) == 0xFFFF) continue;
+            std::array<ColumnBits, 2> pair;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pair.data()), cells);
+            setLive(x, pair[0]);
+            setLive(x + 1, pair[1]);
         }
+#else
+        for (int x = 1; x <= ARENA_WIDTH; ++x)
+            setLive(x, (free[x - 1] | free[x + 1] | (free[x] << 1) | (free[x] >> 1)) & listed[x]);
+#endif
     }
     // The marks of the cells numbered since the set-up: they were free, so their marks differed
     // from the fill's, and now they are the fill's.
@@ -319,6 +346,15 @@ template <int FOLLOWERS> struct FillWork {
     };
     [[gnu::always_inline]] Cast CastRays(int x, int y, unsigned open, int count, int work) {
         rayCast = true;
+        // Far enough from the budget no test after a ray can find it spent: the rays are cast
+        // without them.
+        if (work <= FILL_BUDGET - MOST_ENTRY_WORK) {
+            if (open & 1) count = RayUp(x, y, count, work);
+            if (open & 2) count = RaySideways(x, y, -1, count, work);
+            if (open & 4) count = RayDown(x, y, count, work);
+            if (open & 8) count = RaySideways(x, y, 1, count, work);
+            return {count, work + 4};
+        }
         do {
             if (open & 1) count = RayUp(x, y, count, work);
             if (++work > FILL_BUDGET) break;
@@ -351,84 +387,84 @@ template <int FOLLOWERS> struct FillWork {
         work += last - first + 1;
         return count + last - first + 1;
     }
-    // A ray left or right: a column at a time, through locals only.
+    // A ray left or right. The run of free cells is found first, the first of them free (see
+    // OpenRays); then the cells are numbered in a counted loop, through locals only.
     int RaySideways(int x, int y, int dx, int count, int& work) {
         const ColumnBits bit = Bit(y);
-        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
-        char* const entries = reinterpret_cast<char*>(list);
         ColumnBits* const freeWords = free.data();
-        const uint16_t row = static_cast<uint16_t>(y << 8);
+        // Two columns a step: the columns read stay within 0 to 81, as a step is taken only
+        // when both lie inside the interior.
+        const ColumnBits* stop = freeWords + x + 2 * dx;
+        while (stop[0] & stop[dx] & bit) stop += 2 * dx;
+        if (*stop & bit) stop += dx;
+        const int n = static_cast<int>((stop - (freeWords + x)) * dx) - 1;
+        WriteEntries(y << 8 | (x + dx), dx, n, count);
         char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
         const std::ptrdiff_t cellStep = dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
-        // The followers' cells lie as far from their maps' starts as the filled map's from its.
+        // The followers' cells lie as far from their maps' starts as the filled map's from its,
+        // and their values differ by their mark alone: a distance never reaches the mark's bit,
+        // so flipping it is adding a constant.
         std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{};
-        std::array<uint32_t, FOLLOWERS> markApart{};
+        std::array<uint32_t, FOLLOWERS> valueApart{};
         for (int k = 0; k < FOLLOWERS; ++k) {
             cellsApart[k] = reinterpret_cast<char*>(follow[k].map) - reinterpret_cast<char*>(&map);
-            markApart[k] = static_cast<uint32_t>(follow[k].flip) << 16;
+            valueApart[k] = (static_cast<uint32_t>(MarkOf(follow[k])) << 16) -
+                            (static_cast<uint32_t>(mv) << 16);
         }
-        int cx = x + dx;
-        do {
-            ++count;
-            const uint16_t entry = static_cast<uint16_t>(row | cx);
-            std::memcpy(entries + count * sizeof(Position), &entry, sizeof entry);
-            const uint32_t value = static_cast<uint32_t>(count) | mark;
+        uint32_t value = static_cast<uint32_t>(count + 1) | static_cast<uint32_t>(mv) << 16;
+        ColumnBits* column = freeWords + x + dx;
+#pragma GCC unroll 2
+        for (int k = 0; k < n; ++k) {
             std::memcpy(cell, &value, sizeof value);
-            for (int k = 0; k < FOLLOWERS; ++k) {
-                const uint32_t theirs = value ^ markApart[k];
-                std::memcpy(cell + cellsApart[k], &theirs, sizeof theirs);
+            for (int b = 0; b < FOLLOWERS; ++b) {
+                const uint32_t theirs = value + valueApart[b];
+                std::memcpy(cell + cellsApart[b], &theirs, sizeof theirs);
             }
+            *column &= ~bit;
             cell += cellStep;
-            freeWords[cx] &= ~bit;
-            cx += dx;
-        } while (freeWords[cx] & bit);
-        work += (cx - x) * dx - 1;
-        return count;
-    }
-    // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
-    // count, in this order, a cell at a time.
-    void NumberCells(int x, int first, int last, int step, int count) {
-        char* const entries = reinterpret_cast<char*>(list) + count * sizeof(Position);
-        DistanceCell* const column = map[x].data();
-        const uint32_t mark = static_cast<uint32_t>(mv) << 16;
-        const int n = (last - first) * step + 1;
-        for (int k = 1; k <= n; ++k) {
-            const int cy = first + (k - 1) * step;
-            const uint16_t entry = static_cast<uint16_t>(cy << 8 | x);
-            std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
-            const uint32_t cell = static_cast<uint32_t>(count + k) | mark;
-            std::memcpy(static_cast<void*>(&column[cy]), &cell, sizeof cell);
-            for (const Follower& b : follow) {
-                const uint32_t theirs = cell ^ static_cast<uint32_t>(b.flip) << 16;
-                std::memcpy(static_cast<void*>(&(*b.map)[x][cy]), &theirs, sizeof theirs);
-            }
+            column += dx;
+            ++value;
         }
+        work += n;
+        return count + n;
     }
-    void NumberColumn(int x, int first, int last, int step, int count) {
+    // The list entries after count for n cells, the first with entry value first and each next
+    // one step on (1 or -1 for a column, 256 or -256 for a row): eight to a store, the last
+    // store running past them into the list's unused end.
+    void WriteEntries(int first, int step, int n, int count) {
+        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
 #if defined(__SSE2__)
-        // Short runs, the most of them once the fill has spread, are cheaper a cell at a time
-        // than with the set-up of the wide stores.
-        if ((last - first) * step < SHORT_RUN) {
-            NumberCells(x, first, last, step, count);
-            return;
-        }
-        // Eight list entries and four cells to a store. The entries may run past the run into
-        // the list's unused end; the cells of the last store past the run keep their values.
         static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
                       "a run's last store of entries stays inside the list");
-        const int n = (last - first) * step + 1;
-        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step * 256));
-        const __m128i firstEntries =
-            _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(first << 8 | x)),
-                          _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                                          _mm_set1_epi16(static_cast<int16_t>(step * 256))));
-        char* const entries = reinterpret_cast<char*>(list) + (count + 1) * sizeof(Position);
-        __m128i entry = firstEntries;
+        __m128i entry = _mm_add_epi16(
+            _mm_set1_epi16(static_cast<int16_t>(first)),
+            _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                            _mm_set1_epi16(static_cast<int16_t>(step))));
+        const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step));
         for (int k = 0; k < n; k += 8) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);
             entry = _mm_add_epi16(entry, entryStep);
         }
-        // The cells in row order, from the lowest row of the run up.
+#else
+        for (int k = 0; k < n; ++k) {
+            const uint16_t entry = static_cast<uint16_t>(first + k * step);
+            std::memcpy(entries + k * sizeof(Position), &entry, sizeof entry);
+        }
+#endif
+    }
+    // Numbers the rows from first to last (step 1 or -1) of column x as the list entries after
+    // count, in this order.
+    [[gnu::always_inline]] void NumberColumn(int x, int first, int last, int step, int count) {
+        const int n = (last - first) * step + 1;
+        WriteEntries(first << 8 | x, 256 * step, n, count);
+#if defined(__SSE2__)
+        // Short runs, the most of them once the fill has spread, are cheaper a cell at a time
+        // than with the set-up of the wide stores.
+        if (n <= SHORT_RUN) {
+            NumberCells(x, first, step, n, count);
+            return;
+        }
+        // Four cells to a store, in row order from the lowest row of the run up.
         const int low = std::min(first, last), high = std::max(first, last);
         const int lowDistance = count + 1 + (low - first) * step; // the lowest row's distance
         const __m128i lanes = step > 0 ? _mm_setr_epi32(0, 1, 2, 3) : _mm_setr_epi32(0, -1, -2, -3);
@@ -459,8 +495,32 @@ template <int FOLLOWERS> struct FillWork {
         writeCells(map, mv);
         for (const Follower& b : follow) writeCells(*b.map, MarkOf(b));
 #else
-        NumberCells(x, first, last, step, count);
+        NumberCells(x, first, step, n, count);
 #endif
+    }
+    // The cells of NumberColumn a cell at a time: n rows from first on, step apart.
+    void NumberCells(int x, int first, int step, int n, int count) {
+        char* cell = reinterpret_cast<char*>(&map[x][first]);
+        const std::ptrdiff_t cellStep = step * std::ptrdiff_t{sizeof(DistanceCell)};
+        // As in RaySideways.
+        std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{};
+        std::array<uint32_t, FOLLOWERS> valueApart{};
+        for (int k = 0; k < FOLLOWERS; ++k) {
+            cellsApart[k] = reinterpret_cast<char*>(follow[k].map) - reinterpret_cast<char*>(&map);
+            valueApart[k] = (static_cast<uint32_t>(MarkOf(follow[k])) << 16) -
+                            (static_cast<uint32_t>(mv) << 16);
+        }
+        uint32_t value = static_cast<uint32_t>(count + 1) | static_cast<uint32_t>(mv) << 16;
+#pragma GCC unroll 2
+        for (int k = 0; k < n; ++k) {
+            std::memcpy(cell, &value, sizeof value);
+            for (int b = 0; b < FOLLOWERS; ++b) {
+                const uint32_t theirs = value + valueApart[b];
+                std::memcpy(cell + cellsApart[b], &theirs, sizeof theirs);
+            }
+            cell += cellStep;
+            ++value;
+        }
     }
 };
 

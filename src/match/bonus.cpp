@@ -11,6 +11,9 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -91,13 +94,23 @@ void ForgetDistances(DistanceMap& map) {
             word = (word & keep) | set;
             std::memcpy(bytes + at, &word, sizeof word);
         };
-        // Two words a step, which the compiler can take as one vector; an odd word is left.
         constexpr size_t WORDS = sizeof(DistanceMap) / sizeof(uint64_t);
-        for (size_t w = 0; w + 1 < WORDS; w += 2) {
-            rewrite(w * sizeof(uint64_t));
-            rewrite((w + 1) * sizeof(uint64_t));
+        size_t w = 0;
+#if defined(__SSE2__)
+        // Four words a step, as two vectors of two.
+        const __m128i keepPair = _mm_set1_epi64x(static_cast<long long>(keep));
+        const __m128i setPair = _mm_set1_epi64x(static_cast<long long>(set));
+        auto rewritePair = [&](size_t at) {
+            auto* const pair = reinterpret_cast<__m128i*>(bytes + at);
+            _mm_storeu_si128(
+                pair, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(pair), keepPair), setPair));
+        };
+        for (; w + 3 < WORDS; w += 4) {
+            rewritePair(w * sizeof(uint64_t));
+            rewritePair((w + 2) * sizeof(uint64_t));
         }
-        if (WORDS % 2 != 0) rewrite((WORDS - 1) * sizeof(uint64_t));
+#endif
+        for (; w < WORDS; ++w) rewrite(w * sizeof(uint64_t));
     } else {
         for (auto& column : map)
             for (DistanceCell& cell : column) cell.distance = UNREACHED;
