@@ -399,32 +399,9 @@ template <int FOLLOWERS> struct FillWork {
         if (*stop & bit) stop += dx;
         const int n = static_cast<int>((stop - (freeWords + x)) * dx) - 1;
         WriteEntries(y << 8 | (x + dx), dx, n, count);
-        char* cell = reinterpret_cast<char*>(&map[x + dx][y]);
-        const std::ptrdiff_t cellStep = dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)};
-        // The followers' cells lie as far from their maps' starts as the filled map's from its,
-        // and their values differ by their mark alone: a distance never reaches the mark's bit,
-        // so flipping it is adding a constant.
-        std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{};
-        std::array<uint32_t, FOLLOWERS> valueApart{};
-        for (int k = 0; k < FOLLOWERS; ++k) {
-            cellsApart[k] = reinterpret_cast<char*>(follow[k].map) - reinterpret_cast<char*>(&map);
-            valueApart[k] = (static_cast<uint32_t>(MarkOf(follow[k])) << 16) -
-                            (static_cast<uint32_t>(mv) << 16);
-        }
-        uint32_t value = static_cast<uint32_t>(count + 1) | static_cast<uint32_t>(mv) << 16;
-        ColumnBits* column = freeWords + x + dx;
-#pragma GCC unroll 2
-        for (int k = 0; k < n; ++k) {
-            std::memcpy(cell, &value, sizeof value);
-            for (int b = 0; b < FOLLOWERS; ++b) {
-                const uint32_t theirs = value + valueApart[b];
-                std::memcpy(cell + cellsApart[b], &theirs, sizeof theirs);
-            }
-            *column &= ~bit;
-            cell += cellStep;
-            column += dx;
-            ++value;
-        }
+        WriteCells<true>(reinterpret_cast<char*>(&map[x + dx][y]),
+                         dx * COLUMN * std::ptrdiff_t{sizeof(DistanceCell)}, n, count,
+                         freeWords + x + dx, dx, bit);
         work += n;
         return count + n;
     }
@@ -500,9 +477,18 @@ template <int FOLLOWERS> struct FillWork {
     }
     // The cells of NumberColumn a cell at a time: n rows from first on, step apart.
     void NumberCells(int x, int first, int step, int n, int count) {
-        char* cell = reinterpret_cast<char*>(&map[x][first]);
-        const std::ptrdiff_t cellStep = step * std::ptrdiff_t{sizeof(DistanceCell)};
-        // As in RaySideways.
+        WriteCells<false>(reinterpret_cast<char*>(&map[x][first]),
+                          step * std::ptrdiff_t{sizeof(DistanceCell)}, n, count, nullptr, 0, 0);
+    }
+    // Numbers n cells from `cell` on, cellStep bytes apart, as the distances after count, in the
+    // filled map and its followers; with CLEAR_FREE each cell's bit leaves the free words too,
+    // from `column` on, columnStep words apart.
+    template <bool CLEAR_FREE>
+    [[gnu::always_inline]] void WriteCells(char* cell, std::ptrdiff_t cellStep, int n, int count,
+                                           ColumnBits* column, int columnStep, ColumnBits bit) {
+        // The followers' cells lie as far from their maps' starts as the filled map's from its,
+        // and their values differ by their mark alone: a distance never reaches the mark's bit,
+        // so flipping it is adding a constant.
         std::array<std::ptrdiff_t, FOLLOWERS> cellsApart{};
         std::array<uint32_t, FOLLOWERS> valueApart{};
         for (int k = 0; k < FOLLOWERS; ++k) {
@@ -517,6 +503,10 @@ template <int FOLLOWERS> struct FillWork {
             for (int b = 0; b < FOLLOWERS; ++b) {
                 const uint32_t theirs = value + valueApart[b];
                 std::memcpy(cell + cellsApart[b], &theirs, sizeof theirs);
+            }
+            if constexpr (CLEAR_FREE) {
+                *column &= ~bit;
+                column += columnStep;
             }
             cell += cellStep;
             ++value;

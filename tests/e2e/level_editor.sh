@@ -20,8 +20,9 @@ keys Space
 wait_for "F1: new level" "the level manager"
 keys F1
 keys w a l l Enter
+# The name shows on row 15 while it is typed, too: the file written says the new level is made.
 for _ in $(seq 1 200); do
-    row 15 | grep -qF "WALL" && break
+    [ -s WALL.LVL ] && row 15 | grep -qF "WALL" && break
     sleep 0.05
 done
 row 15 | grep -qF "WALL" || fail "the new level is not listed"
