@@ -218,16 +218,14 @@ LookAheadResult LookAhead(int p) {
     // Off the grid counts as wall, so the scan always ends.
     if (OnGrid(x, y)) {
         // From a head on the grid the cells ahead are on it for `room` steps, so they are read
-        // straight, a step being a fixed distance in the content map's bytes (its columns lie
-        // one after another); the step after them is off the grid.
-        constexpr int COLUMN = ARENA_HEIGHT + 1;
-        static_assert(sizeof(ContentMap) == (ARENA_WIDTH + 1) * COLUMN);
+        // straight, a step being a fixed distance in the content map's bytes; the step after
+        // them is off the grid.
         const int room = dx > 0   ? ARENA_WIDTH - x
                          : dx < 0 ? x - 1
                          : dy > 0 ? ARENA_HEIGHT - y
                                   : y - 1;
-        const uint8_t* cell = reinterpret_cast<const uint8_t*>(&Match.content) + x * COLUMN + y;
-        const int stride = dx * COLUMN + dy;
+        const uint8_t* cell = reinterpret_cast<const uint8_t*>(&Match.content) + ContentStep(x, y);
+        const int stride = ContentStep(dx, dy);
         for (;;) {
             if (++steps > room) {
                 c = CONTENT_WALL;

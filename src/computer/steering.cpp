@@ -44,9 +44,7 @@ constexpr int PROBE_OFFSETS[PROBE_COUNT][2] = {{-1, 0}, {1, 0},  {1, -1}, {1, 1}
 
 // The column and row step of every probe for each heading (0 too, as the arithmetic of the
 // headings gives it), worked out once; and the same step as a distance in the bytes of the
-// content map, whose columns lie one after another.
-constexpr int CONTENT_COLUMN = ARENA_HEIGHT + 1;
-static_assert(sizeof(ContentMap) == (ARENA_WIDTH + 1) * CONTENT_COLUMN);
+// content map.
 struct ProbeSteps {
     std::array<int, PROBE_COUNT> dx{}, dy{}, bytes{};
 };
@@ -57,7 +55,7 @@ constexpr std::array<ProbeSteps, 5> PROBE_STEPS = [] {
         for (int p = 0; p < PROBE_COUNT; ++p) {
             steps[d].dx[p] = PROBE_OFFSETS[p][0] * DIR_DX[d] + PROBE_OFFSETS[p][1] * DIR_DX[right];
             steps[d].dy[p] = PROBE_OFFSETS[p][0] * DIR_DY[d] + PROBE_OFFSETS[p][1] * DIR_DY[right];
-            steps[d].bytes[p] = steps[d].dx[p] * CONTENT_COLUMN + steps[d].dy[p];
+            steps[d].bytes[p] = ContentStep(steps[d].dx[p], steps[d].dy[p]);
         }
     }
     return steps;
@@ -275,7 +273,7 @@ SteerInputs GatherSteerInputs(int w) {
     const ProbeSteps& steps = PROBE_STEPS[d];
     if (probesInside) {
         const uint8_t* head =
-            reinterpret_cast<const uint8_t*>(&Match.content) + hx * CONTENT_COLUMN + hy;
+            reinterpret_cast<const uint8_t*>(&Match.content) + ContentStep(hx, hy);
         for (int p = 0; p < PROBE_COUNT; ++p) {
             uint8_t c = head[steps.bytes[p]];
             if (phasing && c == CONTENT_WALL) c = CONTENT_EMPTY;

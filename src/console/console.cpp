@@ -173,8 +173,7 @@ bool KeysWakeWaits() {
 bool DelayUntilUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs) {
     const uint64_t now = FlushIfDirty();
     if (Console.pendingScan >= 0) { // the second half of an extended key is waiting
-        if (keyDeadlineMs > now) PlatformDelayUntil(keyDeadlineMs);
-        UpToDateAfterWait(std::max(now, keyDeadlineMs));
+        DelayUntil(keyDeadlineMs);
         return true;
     }
     const bool key = PlatformDelayUnlessKey(keyDeadlineMs, deadlineMs);

@@ -49,6 +49,14 @@ constexpr CellContent CONTENT_PHASED_2 = 9; // player 2's phasing worm inside a 
 
 using ContentMap = ArenaGrid<CellContent>;
 
+// The content map's columns lie one after another, each ARENA_HEIGHT + 1 bytes: a step across
+// the map is a fixed distance in its bytes, which lets a scan read the cells straight.
+constexpr int CONTENT_COLUMN_BYTES = ARENA_HEIGHT + 1;
+static_assert(sizeof(ContentMap) == (ARENA_WIDTH + 1) * CONTENT_COLUMN_BYTES);
+constexpr int ContentStep(int dx, int dy) {
+    return dx * CONTENT_COLUMN_BYTES + dy;
+}
+
 inline bool OnGrid(int x, int y) {
     return x >= 1 && x <= ARENA_WIDTH && y >= 1 && y <= ARENA_HEIGHT;
 }

@@ -563,7 +563,7 @@ void PlayTick() {
     TickMessage();
     TraceLasers();
     DrawBoostedWaves();
-    if (SubStepsIdle() && KeysWakeWaits()) {
+    if (KeysWakeWaits() && SubStepsIdle()) {
         EndQuietTick();
     } else {
         RunSubSteps();

@@ -269,7 +269,7 @@ bool SameRun(int a, int b) {
            !la.look.reverse && !la.look.underline;
 }
 
-// What the first cell of a run costs from the terminal's state `out`, in bytes.
+// What the first cell of a run costs from where the terminal stands now, in bytes.
 int RunCost(const Run& run) {
     static std::string scratch;
     scratch.clear();
@@ -281,7 +281,7 @@ int RunCost(const Run& run) {
     return static_cast<int>(scratch.size());
 }
 
-// Sends the changed cells, Terminal.changed[0 .. count - 1], in screen order.
+// Sends the changed cells, Terminal.changed[0 .. count - 1], in runs, the cheapest next first.
 void PutCells(int count) {
     int runs = 0;
     for (int i = 0; i < count; ++i) {
