@@ -6,10 +6,10 @@
 #include "console/console.h"
 #include "console/memory_platform.h"
 #include "match/bonus.h"
-#include "match/match_state.h"
-#include "match/message_line.h"
+#include "world/match_state.h"
+#include "world/message_line.h"
 #include "match/play_level.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -20,9 +20,9 @@
 #include "console/console.h"
 #include "console/memory_platform.h"
 #include "match/match_driver.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 #include "match/play_level.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
 #include "arsenal/blast.h"
 
-#include "arsenal/cell_drawing.h"
+#include "world/cell_drawing.h"
 #include "arsenal/traps.h"
 #include "computer/route_maps.h"
 #include "match/bonus.h"
 #include "match/level_end.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "arsenal/buddyworm.h"
 
 #include "console/console.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <array>
 

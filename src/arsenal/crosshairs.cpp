@@ -1,9 +1,9 @@
 #include "arsenal/crosshairs.h"
 
-#include "arsenal/cell_drawing.h"
+#include "world/cell_drawing.h"
 #include "arsenal/kinds.h"
 #include "match/bonus.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 namespace {
 

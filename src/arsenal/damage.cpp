@@ -1,9 +1,9 @@
 #include "arsenal/damage.h"
 
-#include "arsenal/cell_drawing.h"
+#include "world/cell_drawing.h"
 #include "console/widgets.h"
-#include "match/match_state.h"
-#include "match/message_line.h"
+#include "world/match_state.h"
+#include "world/message_line.h"
 #include "match/movement.h"
 
 bool FinishedEntering(int w) {

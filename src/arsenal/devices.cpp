@@ -1,10 +1,10 @@
 #include "arsenal/devices.h"
 
-#include "arsenal/cell_drawing.h"
+#include "world/cell_drawing.h"
 #include "console/console.h"
 #include "match/bonus.h"
-#include "match/match_state.h"
-#include "match/message_line.h"
+#include "world/match_state.h"
+#include "world/message_line.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "arsenal/item_display.h"
 
-#include "arsenal/cell_drawing.h"
+#include "world/cell_drawing.h"
 #include "arsenal/kinds.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 enum class ItemClass : uint8_t { Weapon, Device };
 

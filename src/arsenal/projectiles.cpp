@@ -1,13 +1,13 @@
 #include "arsenal/projectiles.h"
 
 #include "arsenal/blast.h"
-#include "arsenal/cell_drawing.h"
+#include "world/cell_drawing.h"
 #include "arsenal/damage.h"
 #include "computer/route_maps.h"
 #include "match/bonus.h"
 #include "match/level_end.h"
-#include "match/match_state.h"
-#include "match/message_line.h"
+#include "world/match_state.h"
+#include "world/message_line.h"
 
 #include <array>
 

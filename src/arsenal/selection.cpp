@@ -1,7 +1,7 @@
 #include "arsenal/selection.h"
 
 #include "arsenal/item_display.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "arsenal/traps.h"
 
 #include "arsenal/blast.h"
-#include "arsenal/cell_drawing.h"
+#include "world/cell_drawing.h"
 #include "arsenal/damage.h"
 #include "console/console.h"
 #include "match/bonus.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <cstdint>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include "arsenal/selection.h"
 #include "console/console.h"
 #include "match/level_end.h"
-#include "match/match_state.h"
-#include "match/message_line.h"
+#include "world/match_state.h"
+#include "world/message_line.h"
 
 #include <algorithm>
 #include <string_view>

@@ -8,7 +8,7 @@
 #include "arsenal/selection.h"
 #include "arsenal/traps.h"
 #include "console/widgets.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "arsenal/kinds.h"
 #include "between/shop.h"
 #include "console/console.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 namespace {
 

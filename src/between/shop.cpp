@@ -4,8 +4,8 @@
 #include "between/computer_shop.h"
 #include "console/console.h"
 #include "console/widgets.h"
-#include "match/keys.h"
-#include "match/match_state.h"
+#include "world/keys.h"
+#include "world/match_state.h"
 
 #include <algorithm>
 #include <limits>

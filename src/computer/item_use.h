@@ -3,7 +3,7 @@
 // SelectPreviousItem and UseItem.
 #pragma once
 
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <cstdint>
 

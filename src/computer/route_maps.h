@@ -5,7 +5,7 @@
 // areas (Match.work) and their fills in Match.level.fill.
 #pragma once
 
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 // Work units one FillStep call may spend; it stops at the first check that finds more spent.
 constexpr int FILL_BUDGET = 1000;

@@ -4,7 +4,7 @@
 // blinks; TAB and F1-F4 move the focus. The editing actions themselves are in editor_tools.h.
 #pragma once
 
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <cstdint>
 #include <string>

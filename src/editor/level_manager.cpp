@@ -8,7 +8,7 @@
 #include "levels/cipher.h"
 #include "levels/level_file.h"
 #include "setup/level_select.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "match/match_state.h"
-#include "setup/options_file.h"
+#include "world/match_state.h"
+#include "world/options_file.h"
 
 // The entrance cells of worms 1 and 2.
 constexpr Position LEFT_ENTRANCE{1, 5};

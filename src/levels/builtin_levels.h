@@ -2,7 +2,7 @@
 // by code over the empty level (the double frame in colour 9), so they need no file.
 #pragma once
 
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <array>
 #include <string_view>

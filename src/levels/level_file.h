@@ -8,7 +8,7 @@
 // file letter of piece c is the character 64 + c. A colour 1-15 is written as the letter 64 + c.
 #pragma once
 
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/widgets.h"
 #include "manual/manual_text.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "arsenal/upgrade_award.h"
 #include "console/console.h"
 #include "console/widgets.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/widgets.h"
 #include "match/bonus.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 #include "match/movement.h"
 
 #include <algorithm>

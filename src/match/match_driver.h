@@ -2,7 +2,7 @@
 // runs the upgrade shop between levels and enters a hi-score attempt into the hi-score table.
 #pragma once
 
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 // Plays one match with these settings; returns when the match is over or was quit.
 void RunMatch(const MatchSettings& settings);

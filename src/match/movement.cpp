@@ -1,6 +1,6 @@
 #include "match/movement.h"
 
-#include "arsenal/cell_drawing.h"
+#include "world/cell_drawing.h"
 #include "arsenal/selection.h"
 #include "arsenal/traps.h"
 #include "arsenal/use_item.h"
@@ -8,8 +8,8 @@
 #include "computer/steering.h"
 #include "console/console.h"
 #include "console/widgets.h"
-#include "match/match_state.h"
-#include "match/message_line.h"
+#include "world/match_state.h"
+#include "world/message_line.h"
 
 namespace {
 

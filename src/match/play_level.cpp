@@ -12,10 +12,10 @@
 #include "console/console.h"
 #include "levels/build_arena.h"
 #include "match/bonus.h"
-#include "match/keys.h"
+#include "world/keys.h"
 #include "match/level_end.h"
-#include "match/match_state.h"
-#include "match/message_line.h"
+#include "world/match_state.h"
+#include "world/message_line.h"
 #include "match/movement.h"
 
 #include <string>

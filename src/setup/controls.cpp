@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "console/widgets.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // A completed choice is stored in lines 13-26 of the options file.
 #pragma once
 
-#include "match/keys.h"
+#include "world/keys.h"
 
 #include <array>
 #include <string_view>

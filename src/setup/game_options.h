@@ -5,8 +5,8 @@
 #pragma once
 
 #include "match/match_driver.h"
-#include "match/match_state.h"
-#include "setup/options_file.h"
+#include "world/match_state.h"
+#include "world/options_file.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "levels/builtin_levels.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <array>
 #include <cstdint>

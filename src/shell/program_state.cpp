@@ -6,7 +6,7 @@
 #include "editor/drawing_editor.h"
 #include "editor/level_manager.h"
 #include "manual/manual.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 #include "setup/controls.h"
 #include "setup/game_options.h"
 #include "setup/hiscores.h"

@@ -2,10 +2,10 @@
 // helpers to hand out items and to watch the screen during the waits of a tick.
 #pragma once
 
-#include "../match/play_fixture.h"
+#include "play_fixture.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 #include "match/play_level.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // A whole level in which both players use every device, driven by key strokes, leaves nothing on
 // the screen that the arena, the worms, the bonus and the traps do not account for.
-#include "../match/play_fixture.h"
+#include "play_fixture.h"
 #include "arsenal/devices.h"
 #include "match/bonus.h"
 #include "match/play_level.h"

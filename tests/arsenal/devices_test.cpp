@@ -1,4 +1,4 @@
-#include "../match/play_fixture.h"
+#include "play_fixture.h"
 #include "arsenal/crosshairs.h"
 #include "arsenal/devices.h"
 #include "arsenal/traps.h"

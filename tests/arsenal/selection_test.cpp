@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "arsenal/selection.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 TEST(ItemSelectionTest, NextAndPreviousStepOverTheKindsHeldSkippingTheShield) {
     ResetMatchState();

@@ -1,4 +1,4 @@
-#include "../match/play_fixture.h"
+#include "play_fixture.h"
 #include "arsenal/blast.h"
 #include "arsenal/traps.h"
 #include "arsenal/use_item.h"

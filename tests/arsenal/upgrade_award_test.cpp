@@ -1,7 +1,7 @@
 #include "arsenal/upgrade_award.h"
 #include "arsenal_fixture.h"
 #include "match/bonus.h"
-#include "match/message_line.h"
+#include "world/message_line.h"
 
 #include <string>
 #include <vector>

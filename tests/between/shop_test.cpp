@@ -1,7 +1,7 @@
 #include "between/computer_shop.h"
 #include "between/shop.h"
 #include "harness.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <string>
 #include <vector>

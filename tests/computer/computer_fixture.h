@@ -5,7 +5,7 @@
 #include "computer/route_maps.h"
 #include "computer/steering.h"
 #include "harness.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <cstdlib>
 #include <initializer_list>

@@ -11,7 +11,7 @@
 #include "levels/cipher.h"
 #include "levels/level_file.h"
 
-#include "../levels/arena_checks.h"
+#include "arena_checks.h"
 #include "harness.h"
 
 #include <functional>

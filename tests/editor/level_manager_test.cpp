@@ -3,7 +3,7 @@
 #include "levels/build_arena.h"
 #include "setup/level_select.h"
 
-#include "../setup/fixtures.h"
+#include "options_fixture.h"
 #include "editor_fixture.h"
 
 #include <filesystem>

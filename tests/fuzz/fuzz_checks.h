@@ -3,7 +3,7 @@
 #pragma once
 
 #include "levels/level_file.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <array>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "levels/cipher.h"
 #include "levels/level_file.h"
 #include "setup/hiscores.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "fuzz_checks.h"
 #include "levels/builtin_levels.h"
 #include "setup/level_select.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "manual/manual.h"
 #include "manual/manual_text.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 #include "harness.h"
 #include "match/bonus.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 #include "match/play_level.h"
 #include "play_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "harness.h"
 #include "match/bonus.h"
 #include "match/level_end.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "between/shop.h"
 #include "harness.h"
 #include "match/match_driver.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 #include "setup/hiscores.h"
 
 #include <functional>

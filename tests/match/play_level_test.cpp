@@ -1,10 +1,10 @@
 #include "arsenal/kinds.h"
-#include "match/keys.h"
-#include "match/message_line.h"
+#include "world/keys.h"
+#include "world/message_line.h"
 #include "match/movement.h"
 #include "match/play_level.h"
 #include "play_fixture.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <map>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "console/platform.h"
-#include "fixtures.h"
+#include "options_fixture.h"
 #include "harness.h"
 #include "setup/game_options.h"
 #include "setup/level_select.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include "console/files.h"
 #include "console/widgets.h"

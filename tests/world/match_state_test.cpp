@@ -1,4 +1,4 @@
-#include "match/match_state.h"
+#include "world/match_state.h"
 #include "shell/program_state.h"
 
 #include <gtest/gtest.h>

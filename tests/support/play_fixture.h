@@ -3,7 +3,7 @@
 #pragma once
 
 #include "harness.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <initializer_list>
 

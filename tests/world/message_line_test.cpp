@@ -1,4 +1,4 @@
-#include "match/message_line.h"
+#include "world/message_line.h"
 #include "play_fixture.h"
 
 using MessageLineTest = PlayTest;

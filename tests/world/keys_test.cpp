@@ -1,5 +1,5 @@
 #include "harness.h"
-#include "match/keys.h"
+#include "world/keys.h"
 
 #include <set>
 

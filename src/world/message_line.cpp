@@ -1,7 +1,7 @@
-#include "match/message_line.h"
+#include "world/message_line.h"
 
 #include "console/console.h"
-#include "match/match_state.h"
+#include "world/match_state.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "match/keys.h"
+#include "world/keys.h"
 
 #include "console/console.h"
 

@@ -1,7 +1,7 @@
 #include "play_fixture.h"
 
 #include "match/movement.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 void PlayTest::SetUp() {
     ScreenTest::SetUp();

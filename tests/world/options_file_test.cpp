@@ -1,8 +1,8 @@
 #include "console/files.h"
-#include "fixtures.h"
+#include "options_fixture.h"
 #include "harness.h"
 #include "levels/build_arena.h"
-#include "setup/options_file.h"
+#include "world/options_file.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,4 +1,4 @@
-// Shared fixtures of the setup tests.
+// The options files of the setup and options-file tests.
 #pragma once
 
 #include <string>
