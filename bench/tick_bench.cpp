@@ -5,7 +5,7 @@
 #include "arsenal/use_item.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
 #include "match/play_level.h"

@@ -2,10 +2,9 @@
 
 #include "world/cell_drawing.h"
 #include "arsenal/traps.h"
-#include "computer/route_maps.h"
-#include "match/bonus.h"
-#include "match/level_end.h"
+#include "world/bonus.h"
 #include "world/match_state.h"
+#include "world/worms.h"
 
 namespace {
 

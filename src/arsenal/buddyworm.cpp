@@ -14,22 +14,16 @@ constexpr uint8_t GLYPH_DOWN_LEFT_CORNER = 187;  // the post below it
 constexpr uint8_t GLYPH_UP_RIGHT_CORNER = 200;   // the post above player 2's entrance
 constexpr uint8_t GLYPH_DOWN_RIGHT_CORNER = 201; // the post below it
 
-struct EntranceSide {
-    Position cell;      // the entrance cell in the border
-    Position start;     // where the buddyworm waits outside it
-    Direction heading;  // into the arena
-    uint8_t aboveGlyph; // the cap of the post above
-    uint8_t belowGlyph; // the cap of the post below
+// The caps of the posts above and below each side's entrance while a buddyworm comes in.
+struct EntrancePosts {
+    uint8_t aboveGlyph;
+    uint8_t belowGlyph;
 };
 
-constexpr std::array<EntranceSide, 3> SIDES = {{
+constexpr std::array<EntrancePosts, 3> POSTS = {{
     {},
-    {{1, 5}, {0, 5}, DIR_RIGHT, GLYPH_UP_LEFT_CORNER, GLYPH_DOWN_LEFT_CORNER},
-    {{ARENA_WIDTH, 41},
-     {ARENA_WIDTH + 1, 41},
-     DIR_LEFT,
-     GLYPH_UP_RIGHT_CORNER,
-     GLYPH_DOWN_RIGHT_CORNER},
+    {GLYPH_UP_LEFT_CORNER, GLYPH_DOWN_LEFT_CORNER},
+    {GLYPH_UP_RIGHT_CORNER, GLYPH_DOWN_RIGHT_CORNER},
 }};
 
 // A glyph in the colour of the arena's own cell there, drawn on the screen only. The posts' caps
@@ -46,20 +40,21 @@ void DrawInCellColour(int x, int y, uint8_t glyph) {
 } // namespace
 
 bool LaunchBuddyworm(int p) {
-    const EntranceSide& side = SIDES[static_cast<size_t>(p)];
+    const Entrance& side = ENTRANCE[static_cast<size_t>(p)];
+    const EntrancePosts& posts = POSTS[static_cast<size_t>(p)];
     const int x = side.cell.x, y = side.cell.y;
 
     // The entrance opens: both posts capped, the entrance cell blank and free.
-    DrawInCellColour(x, y - 1, side.aboveGlyph);
+    DrawInCellColour(x, y - 1, posts.aboveGlyph);
     DrawInCellColour(x, y, ' ');
     Match.arena[x][y].glyph = ' ';
     Match.content[x][y] = CONTENT_EMPTY;
-    DrawInCellColour(x, y + 1, side.belowGlyph);
+    DrawInCellColour(x, y + 1, posts.belowGlyph);
 
     // A fresh buddyworm outside the entrance: whatever the last one suffered is gone with it.
     Worm& buddy = Match.worm[p + 2];
-    buddy.direction = side.heading;
-    buddy.body[1] = side.start;
+    buddy.direction = side.inward;
+    buddy.body[1] = side.outside;
     buddy.active = true;
     buddy.lifeTimer = BUDDYWORM_LIFE;
     buddy.bogged = false;

@@ -2,7 +2,7 @@
 
 #include "world/cell_drawing.h"
 #include "arsenal/kinds.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "world/match_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "console/widgets.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
-#include "match/movement.h"
+#include "world/worms.h"
 
 bool FinishedEntering(int w) {
     const Worm& worm = Match.worm[w];

@@ -2,7 +2,7 @@
 
 #include "world/cell_drawing.h"
 #include "console/console.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
 

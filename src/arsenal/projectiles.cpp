@@ -3,11 +3,10 @@
 #include "arsenal/blast.h"
 #include "world/cell_drawing.h"
 #include "arsenal/damage.h"
-#include "computer/route_maps.h"
-#include "match/bonus.h"
-#include "match/level_end.h"
+#include "world/bonus.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
+#include "world/worms.h"
 
 #include <array>
 

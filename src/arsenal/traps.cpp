@@ -4,7 +4,7 @@
 #include "world/cell_drawing.h"
 #include "arsenal/damage.h"
 #include "console/console.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "world/match_state.h"
 
 #include <cstdint>

@@ -17,8 +17,6 @@ namespace {
 constexpr uint8_t LASER_RECHARGE_TICKS = 6;
 constexpr uint8_t USE_BLOCK_TICKS = 20;
 constexpr int FOOD_MAX_LENGTH = 99;
-// Each player's own gate, where a trap would shut his worm's way in.
-constexpr std::array<Position, 3> GATE_CELL = {{{0, 0}, {1, 5}, {ARENA_WIDTH, 41}}};
 
 // A shot still waiting for its launch counts as in flight: one projectile per player.
 bool ProjectileInFlight(int p) {
@@ -41,8 +39,8 @@ bool TripperMayBePlaced(int p) {
     // A segment still to grow has no cell yet.
     if (!OnGrid(tail.x, tail.y)) return false;
     const CellContent c = Match.content[tail.x][tail.y];
-    if (c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2) return false;
-    return tail != GATE_CELL[static_cast<size_t>(p)];
+    if (IsWallLike(c)) return false;
+    return tail != ENTRANCE[static_cast<size_t>(p)].cell; // a trap there would shut his way in
 }
 
 bool EatFood(int p) {

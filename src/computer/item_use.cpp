@@ -17,8 +17,6 @@ constexpr int CHOOSABLE_KINDS = 19;
 constexpr int KINDS_TRIED = 18;
 // Ticks between two snapshots of the route map at the head.
 constexpr uint8_t SNAPSHOT_TICKS = 40;
-// The cell just inside each player's entrance, where his buddyworm comes in.
-constexpr std::array<Position, 3> BUDDY_WAY_IN = {{{}, {2, 5}, {ARENA_WIDTH - 1, 41}}};
 
 // A value for each SkillLevel 1 to 4 (index 0 unused).
 using BySkill = std::array<int, 5>;
@@ -440,7 +438,8 @@ bool ShouldUseItem(int p, const LookAheadResult& look) {
         break;
     case KIND_IMMUNITY: chance = me.length < 5 ? ImmunityChance(p, skill) : pick(SELDOM); break;
     case KIND_BUDDYWORM: {
-        const Position way = BUDDY_WAY_IN[static_cast<size_t>(p)];
+        // The cell where his buddyworm comes in.
+        const Position way = ENTRANCE[static_cast<size_t>(p)].inside;
         const CellContent c = Match.content[way.x][way.y];
         if (c == CONTENT_EMPTY || c == CONTENT_BONUS)
             chance = pick(ScoresBelow(p, 90) && oppUnhindered ? DEVICE_NEEDED : HINDER_UNCALM);

@@ -15,11 +15,6 @@ inline int MapOfWorm(int w) {
     return w <= 2 ? w : 3;
 }
 
-// Wall-like cells stop the rays of a fill: walls and a phasing worm's head inside a wall.
-constexpr bool IsWallLike(CellContent c) {
-    return c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
-}
-
 // Spends about FILL_BUDGET units of work on map m (1 to 3), carrying on where the last call
 // stopped. A fill whose count is 0 restarts from its target cell with the mark flipped.
 void FillStep(int m);

@@ -55,9 +55,7 @@ constexpr std::array<HelpLine, 10> HELP_KEYS = {{
     {38, "SHIFT: Holding down SHIFT will move the cursor faster."},
 }};
 
-// The entry cells of the worms, and the arrows that show them.
-constexpr int ENTRY_1_X = 1, ENTRY_1_Y = 5;
-constexpr int ENTRY_2_X = 80, ENTRY_2_Y = 41;
+// The arrows that show the worms' entry cells.
 constexpr uint8_t GLYPH_ARROW_RIGHT = 26;
 constexpr uint8_t GLYPH_ARROW_LEFT = 27;
 
@@ -187,15 +185,15 @@ void UndoLastAction() {
 void ShowEntryPoints() {
     SetTextBackground(COLOUR_BLACK);
     SetTextColor(COLOUR_LIGHT_CYAN);
-    WriteXY(ENTRY_1_X, ENTRY_1_Y, std::string(1, static_cast<char>(GLYPH_ARROW_RIGHT)));
+    WriteXY(ENTRANCE[1].cell.x, ENTRANCE[1].cell.y, std::string(1, static_cast<char>(GLYPH_ARROW_RIGHT)));
     SetTextColor(COLOUR_LIGHT_GREEN);
-    WriteXY(ENTRY_2_X, ENTRY_2_Y, std::string(1, static_cast<char>(GLYPH_ARROW_LEFT)));
+    WriteXY(ENTRANCE[2].cell.x, ENTRANCE[2].cell.y, std::string(1, static_cast<char>(GLYPH_ARROW_LEFT)));
     Editor.entryPointsShown = true;
 }
 
 void HideEntryPoints() {
-    DrawGridCell(ENTRY_1_X, ENTRY_1_Y);
-    DrawGridCell(ENTRY_2_X, ENTRY_2_Y);
+    DrawGridCell(ENTRANCE[1].cell.x, ENTRANCE[1].cell.y);
+    DrawGridCell(ENTRANCE[2].cell.x, ENTRANCE[2].cell.y);
     Editor.entryPointsShown = false;
 }
 

@@ -77,6 +77,6 @@ void BuildArena(std::string_view levelName, int players) {
     for (int y = 1; y <= ARENA_HEIGHT; ++y)
         Match.content[1][y] = Match.content[ARENA_WIDTH][y] = CONTENT_WALL;
 
-    OpenEntrance(LEFT_ENTRANCE, 1, Match.level.entranceGlyph[1]);
-    if (players == 2) OpenEntrance(RIGHT_ENTRANCE, 3, Match.level.entranceGlyph[2]);
+    OpenEntrance(ENTRANCE[1].cell, 1, Match.level.entranceGlyph[1]);
+    if (players == 2) OpenEntrance(ENTRANCE[2].cell, 3, Match.level.entranceGlyph[2]);
 }

@@ -9,10 +9,6 @@
 #include "world/match_state.h"
 #include "world/options_file.h"
 
-// The entrance cells of worms 1 and 2.
-constexpr Position LEFT_ENTRANCE{1, 5};
-constexpr Position RIGHT_ENTRANCE{ARENA_WIDTH, 41};
-
 // The path of the file of a level name (the name without its blanks, plus ".LVL", in any letter
 // case) in the level directory; "" when there is none.
 std::string FindLevelFile(std::string_view levelName);

@@ -2,32 +2,21 @@
 
 #include "console/console.h"
 #include "console/widgets.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "world/match_state.h"
-#include "match/movement.h"
+#include "world/match_boxes.h"
+#include "world/worms.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
 
-constexpr int BOX_FG = COLOUR_WHITE;
-constexpr int BOX_BG = COLOUR_BLUE;
-constexpr int BOX_STEP_MS = 15;
-constexpr int BLINKING_BLACK = 16;
-
 void ShortBox() {
     MessageBox(25, 19, 54, 26, BOX_FG, BOX_BG, BOX_STEP_MS);
 }
 void TallBox() {
     MessageBox(25, 18, 54, 27, BOX_FG, BOX_BG, BOX_STEP_MS);
-}
-
-// Text inside a box, on its blue.
-void BoxText(int x, int y, int colour, std::string_view text) {
-    SetTextColor(colour);
-    SetTextBackground(BOX_BG);
-    WriteXY(x, y, text);
 }
 
 void PressSpace(int row) {
@@ -60,63 +49,7 @@ void WaitForSpace() {
     }
 }
 
-// A worm with segments on the arena, to be repainted: a player's worm in the match with at least
-// one segment (a start length of 1, or a worm shot down to its head, is repainted like any other),
-// or a buddyworm in the arena.
-bool OnArena(WormId w) {
-    const Worm& worm = Match.worm[w];
-    if (w == 1) return worm.length >= 1;
-    if (w == 2) return Match.settings.players == 2 && worm.length >= 1;
-    return worm.active;
-}
-
-void PutSegment(const Worm& worm, int i, int colour, bool head) {
-    const Position at = worm.body[i];
-    if (at == PARKED || !OnGrid(at.x, at.y)) return;
-    SetTextColor(colour);
-    GotoXY(at.x, at.y);
-    Write(head ? '@' : 'o');
-}
-
 } // namespace
-
-void RedrawWorms(bool reveal) {
-    SetTextBackground(COLOUR_BLACK);
-    for (WormId w = 1; w <= WORM_COUNT; ++w) {
-        if (!OnArena(w)) continue;
-        const Worm& worm = Match.worm[w];
-        const bool farEndHidden = w <= 2 && worm.wormholeOn;
-        const auto skipped = [&](int i) { return farEndHidden && worm.body[i] == worm.wormholeB; };
-
-        if (!worm.cloaked) {
-            const int colour = WormColour(w, true);
-            for (int i = 1; i <= worm.length; ++i)
-                if (!skipped(i)) PutSegment(worm, i, colour, i == 1);
-        }
-
-        const bool waveRunning = worm.pendingEffect != EFFECT_NONE;
-        const bool thawRunning = worm.thawCounter != 0;
-        if (waveRunning || thawRunning) {
-            int colour = WORM_COLOUR[w];
-            if (worm.pendingEffect == EFFECT_CLOAK)
-                colour = BLINKING_BLACK;
-            else if (waveRunning)
-                colour = EffectColour(worm.pendingEffect, w);
-            for (int i = worm.length; i >= worm.effectWave + 1 && i >= 1; --i)
-                if (!skipped(i)) PutSegment(worm, i, colour, false);
-        }
-
-        if (!reveal) continue;
-        const bool cloakWave = worm.pendingEffect == EFFECT_CLOAK;
-        if (cloakWave || (worm.cloaked && !waveRunning)) {
-            const int from = worm.effectWave == 0 ? 1 : worm.effectWave;
-            for (int i = worm.length; i >= from; --i) PutSegment(worm, i, COLOUR_DARK_GREY, i == 1);
-        } else if (worm.cloaked && waveRunning) {
-            for (int i = std::min<int>(worm.effectWave, worm.length); i >= 1; --i)
-                PutSegment(worm, i, COLOUR_DARK_GREY, i == 1);
-        }
-    }
-}
 
 void ShowLevelEnd() {
     RedrawWorms(true);
@@ -182,30 +115,3 @@ void ShowLevelEnd() {
     WaitForSpace();
 }
 
-void ConfirmQuit() {
-    MessageBox(30, 19, 50, 25, BOX_FG, BOX_BG, BOX_STEP_MS);
-    BoxText(32, 21, COLOUR_WHITE, "Really quit game?");
-    if (ChooseYesNo(37, 23, BOX_BG)) {
-        Match.quitRequested = true;
-        SetTextBackground(COLOUR_BLACK);
-        return;
-    }
-    SetTextBackground(COLOUR_BLACK);
-    for (int y = 19; y <= 25; ++y)
-        for (int x = 30; x <= 50; ++x) {
-            GotoXY(x, y);
-            if (Match.content[x][y] == CONTENT_TRAP) {
-                SetTextColor(COLOUR_RED);
-                Write(static_cast<char>(GLYPH_SUN));
-            } else {
-                const ArenaCell& cell = Match.arena[x][y];
-                SetTextColor((cell.attr & 0x0F) | ((cell.attr & 0x80) ? 16 : 0));
-                SetTextBackground((cell.attr >> 4) & 7);
-                Write(static_cast<char>(cell.glyph));
-            }
-        }
-    SetTextBackground(COLOUR_BLACK);
-    RedrawWorms(false);
-    RedrawBonus();
-    SetTextBackground(COLOUR_BLACK);
-}

@@ -10,36 +10,20 @@
 #include "console/widgets.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
+#include "world/worms.h"
 
 namespace {
-
-bool IsPlayer(int w) {
-    return w == 1 || w == 2;
-}
 
 bool IsParked(const Position& p) {
     return p == PARKED;
 }
 
-bool IsFarEnd(int w, const Position& p) {
-    const Worm& worm = Match.worm[w];
-    return IsPlayer(w) && worm.wormholeOn && p == worm.wormholeB;
-}
 
 bool FullyGrown(int w) {
     const Worm& worm = Match.worm[w];
-    return IsPlayer(w) ? worm.growth > Match.settings.startLength : worm.growth > 6;
+    return IsPlayerWorm(w) ? worm.growth > Match.settings.startLength : worm.growth > 6;
 }
 
-// Draws segment i of worm w: the head "@", the others "o", blanks while cloaked (or for a cloak
-// wave).
-void DrawSegment(int w, int i, int colour, bool blank) {
-    const Worm& worm = Match.worm[w];
-    const Position& p = worm.body[i];
-    if (IsParked(p) || IsFarEnd(w, p)) return;
-    uint8_t glyph = blank ? ' ' : (i == 1 ? GLYPH_WORM_HEAD : GLYPH_WORM_BODY);
-    PutArenaGlyph(p.x, p.y, glyph, colour);
-}
 
 // Worm w's segments from its tail down to the wave's front, in the colour of the pending effect.
 void DrawWave(int w) {
@@ -47,7 +31,7 @@ void DrawWave(int w) {
     int colour = EffectColour(worm.pendingEffect, w);
     bool blank = worm.pendingEffect == EFFECT_CLOAK;
     int front = worm.effectWave < 1 ? 1 : worm.effectWave;
-    for (int i = worm.length; i >= front; --i) DrawSegment(w, i, colour, blank);
+    for (int i = worm.length; i >= front; --i) DrawWormSegment(w, i, colour, blank);
 }
 
 // The effect the wave carried takes hold as it reaches the head.
@@ -64,7 +48,7 @@ void WaveArrives(int w) {
         worm.effectWave = static_cast<uint8_t>(worm.length + 1);
         worm.effectTimer = 50;
         worm.cloaked = worm.boostOn = worm.phased = false;
-        if (IsPlayer(w)) Match.queue[w] = CommandQueue{};
+        if (IsPlayerWorm(w)) Match.queue[w] = CommandQueue{};
         break;
     case EFFECT_CLOAK:
         worm.cloaked = true;
@@ -79,7 +63,7 @@ void WaveArrives(int w) {
         worm.thawCounter = 0;
         // Walls no longer stop the worm: its route map starts again with every cell counted as
         // numbered by the fill before, so the new fill runs through the walls too.
-        if (IsPlayer(w)) RestartMapForPhasing(w);
+        if (IsPlayerWorm(w)) RestartMapForPhasing(w);
         break;
     case EFFECT_IMMUNE:
         worm.immune = true;
@@ -107,7 +91,7 @@ bool ShieldExitOpen(int w, int x, int y, CellContent self) {
 // stays at h either way.
 void HandleObstacle(int w, const Position& h) {
     Worm& worm = Match.worm[w];
-    if (IsPlayer(w) && Match.arsenal[w].count[KIND_SHIELD] > 0) {
+    if (IsPlayerWorm(w) && Match.arsenal[w].count[KIND_SHIELD] > 0) {
         auto self = static_cast<CellContent>(w);
         bool open = ShieldExitOpen(w, h.x, h.y - 1, self) ||
                     ShieldExitOpen(w, h.x, h.y + 1, self) ||
@@ -122,7 +106,7 @@ void HandleObstacle(int w, const Position& h) {
         }
     }
     worm.status = WORM_CRASHED;
-    if (IsPlayer(w)) {
+    if (IsPlayerWorm(w)) {
         Match.level.levelOver = true;
     } else {
         RemoveBuddyworm(w);
@@ -130,14 +114,14 @@ void HandleObstacle(int w, const Position& h) {
     }
 }
 
-// Entrance closing: player 1's at (1, 5) behind worms 1 and 3, player 2's at (80, 41) behind
-// worms 2 and 4, once the cell is free again.
+// Entrance closing: player 1's behind worms 1 and 3, player 2's behind worms 2 and 4, once the
+// cell is free again.
 void CloseEntranceBehind(int w) {
     int side = SideOf(w);
     int buddy = side + 2;
-    if (IsPlayer(w) && Match.worm[buddy].active && !FullyGrown(buddy)) return;
-    int x = side == 1 ? 1 : ARENA_WIDTH;
-    int y = side == 1 ? 5 : 41;
+    if (IsPlayerWorm(w) && Match.worm[buddy].active && !FullyGrown(buddy)) return;
+    int x = ENTRANCE[side].cell.x;
+    int y = ENTRANCE[side].cell.y;
     if (Match.content[x][y] != CONTENT_EMPTY) return;
     Match.arena[x][y].glyph = Match.level.entranceGlyph[side];
     Match.content[x][y] = CONTENT_WALL;
@@ -199,7 +183,7 @@ void ApplyCommand(int p) {
 
 void MoveWorm(int w) {
     Worm& worm = Match.worm[w];
-    const bool player = IsPlayer(w);
+    const bool player = IsPlayerWorm(w);
     const int startLength = Match.settings.startLength;
 
     if (worm.movesSinceBonus < worm.bonusNoticeDelay) ++worm.movesSinceBonus;
@@ -274,9 +258,9 @@ void MoveWorm(int w) {
 
         int colour = WormColour(w, false);
         bool blank = worm.cloaked;
-        if (stillThere && (!player || !IsFarEnd(w, n)))
+        if (stillThere && (!player || !IsWormholeFarEnd(w, n)))
             PutArenaGlyph(n.x, n.y, blank ? ' ' : GLYPH_WORM_HEAD, colour);
-        if (stillThere && worm.length > 1 && (!player || !IsFarEnd(w, worm.body[2])))
+        if (stillThere && worm.length > 1 && (!player || !IsWormholeFarEnd(w, worm.body[2])))
             PutArenaGlyph(worm.body[2].x, worm.body[2].y, blank ? ' ' : GLYPH_WORM_BODY, colour);
 
         if (at == CONTENT_BONUS) Match.bonus.taker = static_cast<uint8_t>(w);
@@ -300,36 +284,8 @@ void MoveWorm(int w) {
     CheckTrapsNear(worm.body[1].x, worm.body[1].y);
 }
 
-void RemoveBuddyworm(int w) {
-    Worm& worm = Match.worm[w];
-    worm.active = false;
-    for (int i = 1; i <= worm.length; ++i) {
-        const Position& p = worm.body[i];
-        if (IsParked(p) || !OnGrid(p.x, p.y)) continue;
-        PutArenaGlyph(p.x, p.y, ' ', COLOUR_LIGHT_GREY);
-        Match.content[p.x][p.y] = CONTENT_EMPTY;
-    }
-    worm.body[1] = PARKED;
-    worm.growth = 8;
-}
 
-uint8_t WormColour(int w, bool withFrozen) {
-    const Worm& worm = Match.worm[w];
-    uint8_t colour = WORM_COLOUR[w];
-    if (withFrozen && worm.frozen) colour = COLOUR_WHITE;
-    if (IsPlayer(w) && worm.immune) colour = COLOUR_LIGHT_MAGENTA;
-    if (IsPlayer(w) && worm.phased) colour = COLOUR_LIGHT_BLUE;
-    return colour;
-}
 
-uint8_t EffectColour(int effect, int w) {
-    switch (effect) {
-    case EFFECT_FREEZE: return 15;
-    case EFFECT_PHASE: return 9;
-    case EFFECT_IMMUNE: return 13;
-    default: return WORM_COLOUR[w];
-    }
-}
 
 void EffectWaveStep(int w) {
     Worm& worm = Match.worm[w];
@@ -349,7 +305,7 @@ void EffectWaveStep(int w) {
         if (worm.thawCounter >= 3 * worm.length) {
             worm.thawCounter = 1;
             if (worm.effectWave >= 1 && worm.effectWave <= worm.length)
-                DrawSegment(w, worm.effectWave, WormColour(w, false), false);
+                DrawWormSegment(w, worm.effectWave, WormColour(w, false), false);
             if (worm.effectWave > 0) --worm.effectWave;
             if (worm.effectWave == 0) {
                 worm.thawCounter = 0;

@@ -1,13 +1,9 @@
 // Worm movement: applying a player's queued command, moving a worm one cell with its growth while
 // entering, crashes and Shield stops, keeping the content map and the screen in step, closing the
-// entrances, and the colours of worms with the effect wave that recolours them segment by segment.
+// entrances, and the effect wave that recolours a worm segment by segment.
 #pragma once
 
 #include <cstdint>
-
-// Glyphs of a worm: the head and every other segment.
-constexpr uint8_t GLYPH_WORM_HEAD = '@';
-constexpr uint8_t GLYPH_WORM_BODY = 'o';
 
 // Executes player p's (1 or 2) first queued command: a turn that does not point the head into the
 // neck, or an item command. The command leaves the queue whether or not the turn was taken.
@@ -19,17 +15,6 @@ bool TurnsIntoNeck(int w, int d);
 // Moves worm w (1-4) one cell in its direction: grows it while it enters, crashes it or stops it
 // with a Shield at an obstacle, notes the bonus it reached, erases the tail and closes entrances.
 void MoveWorm(int w);
-
-// Takes buddyworm w (3 or 4) off the arena.
-void RemoveBuddyworm(int w);
-
-// The colour worm w is drawn in: its own colour, white while frozen (withFrozen only: a moving
-// worm is never frozen), magenta while immune, blue while phasing.
-uint8_t WormColour(int w, bool withFrozen);
-
-// The colour of an effect wave: the worm's own colour for an ending effect (1) and a cloak (10),
-// 15 for a freeze (9), 9 for a Phaseshift (17), 13 for Immunity (18).
-uint8_t EffectColour(int effect, int w);
 
 // Once per tick for a present worm: the effect timer, the thaw and the effect wave.
 void EffectWaveStep(int w);

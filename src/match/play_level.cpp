@@ -11,12 +11,15 @@
 #include "computer/steering.h"
 #include "console/console.h"
 #include "levels/build_arena.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "world/keys.h"
 #include "match/level_end.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
 #include "match/movement.h"
+#include "match/take_bonus.h"
+#include "world/match_boxes.h"
+#include "world/worms.h"
 
 #include <string>
 
@@ -507,8 +510,8 @@ void SetUpLevel(std::string_view levelName) {
     for (int p = 1; p <= 2; ++p) SelectItemAtLevelStart(p, Match.levelNo);
 
     // The worms wait just outside their entrances.
-    Match.worm[1].body[1] = Position{0, 5};
-    Match.worm[2].body[1] = players == 2 ? Position{ARENA_WIDTH + 1, 41} : PARKED;
+    Match.worm[1].body[1] = ENTRANCE[1].outside;
+    Match.worm[2].body[1] = players == 2 ? ENTRANCE[2].outside : PARKED;
     Match.worm[3].body[1] = PARKED;
     Match.worm[4].body[1] = PARKED;
 

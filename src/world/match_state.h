@@ -68,6 +68,11 @@ inline bool InInterior(int x, int y) {
 inline bool IsOpenContent(CellContent c) {
     return c == CONTENT_EMPTY || c == CONTENT_BONUS || c == CONTENT_TRAP;
 }
+// Wall-like cells stop shots, blasts and the rays of a route map's fill: walls and a phasing
+// worm's head inside a wall.
+constexpr bool IsWallLike(CellContent c) {
+    return c == CONTENT_WALL || c == CONTENT_PHASED_1 || c == CONTENT_PHASED_2;
+}
 
 // A cell position, or a worm's segment.
 struct Position {
@@ -102,6 +107,20 @@ constexpr Direction DIR_RIGHT = 4;
 // The column and row step of each direction.
 constexpr std::array<int, 5> DIR_DX = {0, 0, -1, 0, 1};
 constexpr std::array<int, 5> DIR_DY = {0, -1, 0, 1, 0};
+
+// Each side's entrance in the border: player 1's in the left wall, player 2's in the right. The
+// side's worms wait outside it, come in heading inward, and their first cell inside is next to it.
+struct Entrance {
+    Position cell;    // the entrance cell in the border
+    Position outside; // where the side's worms wait before they enter
+    Position inside;  // the first cell inside the arena
+    Direction inward; // the heading of a worm that comes in
+};
+constexpr std::array<Entrance, 3> ENTRANCE = {{
+    {},
+    {{1, 5}, {0, 5}, {2, 5}, DIR_RIGHT},
+    {{ARENA_WIDTH, 41}, {ARENA_WIDTH + 1, 41}, {ARENA_WIDTH - 1, 41}, DIR_LEFT},
+}};
 
 using WormStatus = uint8_t;
 constexpr WormStatus WORM_ALIVE = 0;
@@ -443,7 +462,7 @@ struct LevelState {
     uint64_t tickStartMs = 0;
     uint64_t tickEndMs = 0;
     bool tickClockRunning = false;
-    // The glyphs of the entrance cells (1,5) and (80,41) before they were opened, [1] and [2].
+    // The glyphs of the entrance cells of sides 1 and 2 before they were opened.
     std::array<uint8_t, 3> entranceGlyph{};
     MessageLine message;
 

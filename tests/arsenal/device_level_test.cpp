@@ -2,7 +2,7 @@
 // the screen that the arena, the worms, the bonus and the traps do not account for.
 #include "play_fixture.h"
 #include "arsenal/devices.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "match/play_level.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "arsenal/devices.h"
 #include "arsenal/traps.h"
 #include "arsenal/use_item.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "match/movement.h"
 #include "match/play_level.h"
 

@@ -2,9 +2,10 @@
 #include "arsenal/blast.h"
 #include "arsenal/traps.h"
 #include "arsenal/use_item.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "match/level_end.h"
 #include "match/movement.h"
+#include "world/worms.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "computer_fixture.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,9 @@
 #include "harness.h"
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "match/level_end.h"
 #include "world/match_state.h"
+#include "world/match_boxes.h"
+#include "world/worms.h"
 
 #include <string>
 

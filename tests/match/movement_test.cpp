@@ -1,7 +1,9 @@
-#include "match/bonus.h"
+#include "world/bonus.h"
 #include "match/movement.h"
 #include "match/play_level.h"
 #include "play_fixture.h"
+#include "match/take_bonus.h"
+#include "world/worms.h"
 
 using MovementTest = PlayTest;
 

@@ -1,5 +1,5 @@
 // The bonus: exactly one lies in the arena during a level. PlaceBonus chooses its kind and cell,
-// DrawBonus and AnimateBonus draw it, TakeBonus applies it to the worm that ate it.
+// DrawBonus and AnimateBonus draw it; the match applies it to the worm that ate it (TakeBonus).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,3 @@ int AnimateBonus(int x, int y, int kind, int phase);
 // Draws the bonus as it is on screen now, without advancing its animation: for repairs after
 // boxes and blasts. Nothing is drawn when no bonus lies in the arena.
 void RedrawBonus();
-
-// Worm w (1-4) has eaten the bonus: points, First aid or the random upgrade for its side, then
-// the next bonus is placed and the side's points and length are shown.
-void TakeBonus(int w);
