@@ -567,7 +567,7 @@ MatchSettings BuildMatchSettings(const GameOptions& options, const KeyNameList& 
     return s;
 }
 
-void ShowGameOptions() {
+std::optional<MatchSettings> ShowGameOptions() {
     OpenScreen();
     for (;;) {
         uint8_t key = ReadKey();
@@ -581,13 +581,11 @@ void ShowGameOptions() {
                 ChangeValue(scan);
         } else if (key == KEY_ESC) {
             SaveOptions();
-            return;
+            return std::nullopt;
         } else if (key == KEY_SPACE) {
             if (PressSpace()) {
                 KeyNameList keys = SaveOptions();
-                if (OptionsScreen.startMatch)
-                    OptionsScreen.startMatch(BuildMatchSettings(Options, keys));
-                return;
+                return BuildMatchSettings(Options, keys);
             }
         } else if ((key == 'C' || key == 'c') && OptionsScreen.editing &&
                    OptionsScreen.selectedItem == OPTION_LEVELS) {

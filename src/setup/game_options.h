@@ -1,13 +1,13 @@
 // The game options screen, where every match begins: fourteen options set with the arrow keys and
-// SPACE, the level box and playlist, and "Start game", which hands the settings to the match
-// driver. The settings, the level box and the playlist are kept in "KS3.OPT", rewritten whenever
+// SPACE, the level box and playlist, and "Start game", which hands back the settings of the match
+// to play. The settings, the level box and the playlist are kept in "KS3.OPT", rewritten whenever
 // the screen is left.
 #pragma once
 
-#include "match/match_driver.h"
 #include "world/match_state.h"
 #include "world/options_file.h"
 
+#include <optional>
 #include <string>
 
 // The fourteen options, in the order of the screen: the left column, the right column, the levels.
@@ -34,8 +34,6 @@ struct OptionsScreenState {
     bool editing = false; // arrows change the speed, length or goal, or work the level box
     // Line 40 of the options file as it was when the screen opened, written back unchanged.
     std::string levelDirectoryLine;
-    // Plays the match "Start game" begins: the match driver, or a stand-in in the tests.
-    void (*startMatch)(const MatchSettings& settings) = RunMatch;
 };
 
 // The settings of the last visit; kept when the options file cannot be read on the next one.
@@ -44,8 +42,9 @@ extern OptionsScreenState OptionsScreen;
 
 void ResetGameOptions();
 
-// Runs the screen: returns after ESC, or once the match started with "Start game" is over.
-void ShowGameOptions();
+// Runs the screen: returns the settings of the match "Start game" begins, or nothing after ESC.
+// The options are saved either way; the caller plays the match.
+[[nodiscard]] std::optional<MatchSettings> ShowGameOptions();
 
 // The settings the match is played with: the options as the player left them, overridden where a
 // hi-score attempt, two computer players or a single player demand it, the levels from the level

@@ -1,5 +1,6 @@
 #include "shell/main_menu.h"
 
+#include "between/match_driver.h"
 #include "console/console.h"
 #include "console/widgets.h"
 #include "editor/level_manager.h"
@@ -9,6 +10,7 @@
 #include "setup/hiscores.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 MenuState Menu;
@@ -116,7 +118,7 @@ void RunSelectedItem() {
     switch (Menu.selected) {
     case MENU_START_GAME:
         EnterSubScreen();
-        ShowGameOptions();
+        if (const std::optional<MatchSettings> settings = ShowGameOptions()) RunMatch(*settings);
         LeaveSubScreen(true);
         break;
     case MENU_LEVEL_EDITOR:

@@ -11,10 +11,8 @@
 
 namespace {
 
+// The settings "Start game" handed back, if it was chosen.
 std::optional<MatchSettings> Started;
-void CaptureMatch(const MatchSettings& settings) {
-    Started = settings;
-}
 
 const int ROW[] = {0, 13, 16, 19, 22, 25, 28, 31, 34, 37, 13, 16, 19, 22, 32};
 
@@ -23,7 +21,6 @@ class GameOptionsTest : public FileTest {
     void SetUp() override {
         FileTest::SetUp();
         Started.reset();
-        OptionsScreen.startMatch = CaptureMatch;
     }
 
     // Key strokes: '^' 'v' '<' '>' the arrows, '~' ESC, anything else itself.
@@ -44,7 +41,7 @@ class GameOptionsTest : public FileTest {
     static void Run(std::string_view keys, bool leave = true) {
         Press(keys);
         if (leave) Press("~");
-        ShowGameOptions();
+        Started = ShowGameOptions();
     }
 
     // Each time the screen waits with the script used up: look at the screen, then give a key.
@@ -148,7 +145,7 @@ TEST_F(GameOptionsTest, WithoutAFileTheDefaultsAreShownAndEscWritesTheDefaultFil
         EXPECT_EQ(Text(44, 25, 12), "            "); // no playlist in a single game
         return KEY_ESC;
     }});
-    ShowGameOptions();
+    Started = ShowGameOptions();
     EXPECT_EQ(GetFile("KS3.OPT"), DEFAULT_OPTIONS_FILE);
     EXPECT_FALSE(Started);
 }
@@ -182,7 +179,7 @@ TEST_F(GameOptionsTest, AHiScoreAttemptInTheFileFlipsPlayerTwoAndLocksOptions) {
         EXPECT_EQ(Text(44, 25, 12), "┌ Playlist ┐");
         return KEY_ESC;
     }});
-    ShowGameOptions();
+    Started = ShowGameOptions();
     EXPECT_EQ(FileLine(3), "1");
     EXPECT_EQ(FileLine(4), "0");
 }
@@ -261,7 +258,6 @@ TEST_F(GameOptionsTest, SelectionFollowsTheArrowKeys) {
     for (const Case& c : cases) {
         ResetGameOptions();
         ResetLevelSelection();
-        OptionsScreen.startMatch = CaptureMatch;
         std::filesystem::remove("KS3.OPT");
         if (c.file.size() > 0) PutOptions(c.file);
         int marked = 0;
@@ -270,7 +266,7 @@ TEST_F(GameOptionsTest, SelectionFollowsTheArrowKeys) {
             marked = MarkedItem();
             return KEY_ESC;
         }});
-        ShowGameOptions();
+        Started = ShowGameOptions();
         EXPECT_EQ(marked, c.item) << c.what;
     }
 }
@@ -350,7 +346,7 @@ TEST_F(GameOptionsTest, SpaceTogglesAndRedrawsWhatDependsOnIt) {
             for (auto [x, y, fg] : c.cells) seen.emplace_back(x, y, fg, Fg(x, y));
             return KEY_ESC;
         }});
-        ShowGameOptions();
+        Started = ShowGameOptions();
         for (auto [x, y, want, got] : seen)
             EXPECT_EQ(got, want) << c.what << " at " << x << "," << y;
         for (auto& [line, text] : c.lines)
@@ -418,7 +414,7 @@ TEST_F(GameOptionsTest, MarkersOfTheRightColumnAndTheLevelBox) {
                                   Fg(cell.x, cell.y));
             return KEY_ESC;
         }});
-        ShowGameOptions();
+        Started = ShowGameOptions();
         ASSERT_EQ(seen.size(), c.cells.size()) << c.keys;
         for (size_t i = 0; i < seen.size(); ++i) {
             const Cell& cell = c.cells[i];
@@ -467,7 +463,7 @@ TEST_F(GameOptionsTest, ValuesStopAtTheirLimits) {
             colour = Fg(9, c.row);
             return KEY_ESC;
         }});
-        ShowGameOptions();
+        Started = ShowGameOptions();
         EXPECT_EQ(shown, c.shown) << c.what;
         EXPECT_EQ(colour, keys.empty() ? 3 : 11) << c.what;
         EXPECT_EQ(FileLine(c.line), c.stored) << c.what;
@@ -509,7 +505,7 @@ TEST_F(GameOptionsTest, HelpLinesFollowTheSelectionAndEditing) {
                 seen.emplace_back(text, Text(x, y, static_cast<int>(Cp(text).size())));
             return KEY_ESC;
         }});
-        ShowGameOptions();
+        Started = ShowGameOptions();
         for (auto& [want, got] : seen) EXPECT_EQ(got, want) << keys;
         PutOptions({"0", "2", "0", "1", "2", "5", "10", "300", "0", "1", "1", "0"});
     }
@@ -538,7 +534,7 @@ TEST_F(GameOptionsTest, TheEmptyPlaylistStopsAFullGameFromStarting) {
                 EXPECT_EQ(MarkedItem(), 1);
                 return KEY_ESC;
             }});
-    ShowGameOptions();
+    Started = ShowGameOptions();
     EXPECT_FALSE(Started);
 }
 
@@ -635,7 +631,6 @@ TEST_F(GameOptionsTest, StartGamePassesTheDerivedSettings) {
     for (const Case& c : cases) {
         ResetGameOptions();
         ResetLevelSelection();
-        OptionsScreen.startMatch = CaptureMatch;
         Started.reset();
         PutOptions(c.file);
         Run(c.keys, false);
@@ -679,7 +674,7 @@ TEST_F(GameOptionsTest, LevelStateSurvivesAVisitByteForByte) {
         EXPECT_EQ(Text(46, 29, 8), "GAMMA   ");
         return KEY_ESC;
     }});
-    ShowGameOptions();
+    Started = ShowGameOptions();
     EXPECT_EQ(GetFile("KS3.OPT"), file);
 }
 
@@ -730,7 +725,7 @@ TEST_F(GameOptionsTest, HandDamagedFilesStillOpenAndAreWrittenBackWhole) {
             speed = Text(9, 31, 14);
             return KEY_ESC;
         }});
-        ShowGameOptions();
+        Started = ShowGameOptions();
         const std::string kind = what;
         if (kind == "LF only" || kind == "CR only" || kind == "cut short with blanks") {
             EXPECT_EQ(speed, "Game speed: 9 ") << what;
@@ -764,7 +759,7 @@ TEST_F(GameOptionsTest, AnUnreadableFileIsReportedAndTheScreenCarriesOn) {
                 return KEY_ESC;
             },
             errorShown, errorShown});
-    ShowGameOptions();
+    Started = ShowGameOptions();
     EXPECT_TRUE(std::filesystem::is_directory("KS3.OPT"));
     EXPECT_FALSE(std::filesystem::exists("KS3.OPT.new"));
 }

@@ -1,4 +1,4 @@
-#include "match/match_driver.h"
+#include "between/match_driver.h"
 
 #include "between/results.h"
 #include "between/shop.h"

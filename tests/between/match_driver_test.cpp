@@ -1,6 +1,6 @@
 #include "between/shop.h"
 #include "harness.h"
-#include "match/match_driver.h"
+#include "between/match_driver.h"
 #include "world/match_state.h"
 #include "setup/hiscores.h"
 
