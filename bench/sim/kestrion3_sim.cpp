@@ -19,7 +19,7 @@
 #include "arsenal/use_item.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
-#include "match/match_driver.h"
+#include "between/match_driver.h"
 #include "world/match_state.h"
 #include "match/play_level.h"
 #include "world/options_file.h"
