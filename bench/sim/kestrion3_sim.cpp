@@ -235,7 +235,6 @@ void StartLevelMatch(const SimOptions& o, const std::string& level) {
     s.levelNames[0] = level;
     s.levelCount = 1;
     s.keyNames = DEFAULT_KEY_NAMES;
-    Match.prices = ARSENAL_PRICE;
     Match.worm[1].computerControlled = true;
     Match.worm[2].computerControlled = o.players == 2;
     Match.levelNo = 1;

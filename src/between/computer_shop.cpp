@@ -28,10 +28,10 @@ int16_t Weight(int value) {
 
 // What player p and his opponent hold of each kind.
 struct Holdings {
-    const std::array<uint8_t, ARSENAL_KINDS + 1>& own;
+    const std::array<uint8_t, ARSENAL_KINDS + 1>& mine;
     const std::array<uint8_t, ARSENAL_KINDS + 1>& other;
-    int h(int kind) const { return own[static_cast<size_t>(kind)]; }
-    int o(int kind) const { return other[static_cast<size_t>(kind)]; }
+    int own(int kind) const { return mine[static_cast<size_t>(kind)]; }
+    int theirs(int kind) const { return other[static_cast<size_t>(kind)]; }
 };
 
 Holdings HoldingsOf(int p) {
@@ -47,7 +47,7 @@ int ChooseBuyTarget(int p, const ShopWeights& v) {
     const int points = Match.scores.total[p];
     const Arsenal& arsenal = Match.arsenal[p];
     for (int kind : FAVOURITES) {
-        if (Match.prices[kind] > points) continue;
+        if (KindPrice(kind) > points) continue;
         if (Roll() < v[kind] - FAVOURITE_MARGIN) return kind;
     }
     std::array<bool, BUYABLE_KINDS + 1> tried{};
@@ -55,7 +55,7 @@ int ChooseBuyTarget(int p, const ShopWeights& v) {
     while (triedCount < BUYABLE_KINDS) {
         const int kind = Random(BUYABLE_KINDS) + 1;
         const int r = Roll();
-        if (Match.prices[kind] <= points && arsenal.count[kind] < ITEM_CAP && r <= v[kind] &&
+        if (KindPrice(kind) <= points && arsenal.count[kind] < ITEM_CAP && r <= v[kind] &&
             !tried[kind]) {
             AnimateShopWait(p);
             return kind;
@@ -84,26 +84,27 @@ ShopWeights SellWeights(int p) {
     const int length = Match.settings.startLength;
     const int spite = ShopSpite(p);
     const int levelsLeft = Match.settings.levelCount - Match.levelNo;
-    const int16_t shots = Weight(c.h(1) + c.h(2) + 4 * c.h(6) - 30 - length);
+    const int16_t shots =
+        Weight(c.own(KIND_STINGER) + c.own(KIND_LASER) + 4 * c.own(KIND_ATOMIZER) - 30 - length);
     w[KIND_STINGER] = shots;
     w[KIND_LASER] = shots;
-    w[KIND_SMASHER] = Weight(5 * c.h(3) - 10 - 5 * c.o(3));
-    w[KIND_BLOCKER] = Weight(5 * c.h(4) - 4);
-    w[KIND_TRIPPER] = Weight(4 * c.h(5) - 7);
+    w[KIND_SMASHER] = Weight(5 * c.own(KIND_SMASHER) - 10 - 5 * c.theirs(KIND_SMASHER));
+    w[KIND_BLOCKER] = Weight(5 * c.own(KIND_BLOCKER) - 4);
+    w[KIND_TRIPPER] = Weight(4 * c.own(KIND_TRIPPER) - 7);
     w[KIND_ATOMIZER] = shots;
-    w[KIND_BOGGER] = Weight(5 * c.h(7) - 14);
-    w[KIND_REVERSER] = Weight(5 * c.h(8) - 14 + spite);
-    w[KIND_FREEZER] = Weight(5 * c.h(9) - 14);
-    w[KIND_CLOAKER] = Weight(5 * c.h(10) - 14 + spite);
-    w[KIND_FOOD] = Weight(2 * c.h(11) - 13);
-    w[KIND_BOOST] = Weight(15 * c.h(14) - 29 - 15 * c.o(7));
+    w[KIND_BOGGER] = Weight(5 * c.own(KIND_BOGGER) - 14);
+    w[KIND_REVERSER] = Weight(5 * c.own(KIND_REVERSER) - 14 + spite);
+    w[KIND_FREEZER] = Weight(5 * c.own(KIND_FREEZER) - 14);
+    w[KIND_CLOAKER] = Weight(5 * c.own(KIND_CLOAKER) - 14 + spite);
+    w[KIND_FOOD] = Weight(2 * c.own(KIND_FOOD) - 13);
+    w[KIND_BOOST] = Weight(15 * c.own(KIND_DEFROST) - 29 - 15 * c.theirs(KIND_BOGGER));
     w[KIND_AUTOPILOT] = 100;
-    w[KIND_DEFROST] = Weight(25 * c.h(13) - 49 - 25 * c.o(9));
-    w[KIND_WORMHOLE] = Weight(15 * c.h(15) - 44);
-    w[KIND_SHIELD] = Weight(5 * c.h(16) - 2 * levelsLeft);
-    w[KIND_PHASESHIFT] = Weight(10 * c.h(17) - 19);
-    w[KIND_IMMUNITY] = Weight(10 * c.h(18) - 19);
-    w[KIND_BUDDYWORM] = Weight(10 * c.h(19) - 9 - 2 * levelsLeft);
+    w[KIND_DEFROST] = Weight(25 * c.own(KIND_AUTOPILOT) - 49 - 25 * c.theirs(KIND_FREEZER));
+    w[KIND_WORMHOLE] = Weight(15 * c.own(KIND_WORMHOLE) - 44);
+    w[KIND_SHIELD] = Weight(5 * c.own(KIND_SHIELD) - 2 * levelsLeft);
+    w[KIND_PHASESHIFT] = Weight(10 * c.own(KIND_PHASESHIFT) - 19);
+    w[KIND_IMMUNITY] = Weight(10 * c.own(KIND_IMMUNITY) - 19);
+    w[KIND_BUDDYWORM] = Weight(10 * c.own(KIND_BUDDYWORM) - 9 - 2 * levelsLeft);
     w[KIND_CROSSHAIRS] = 100;
     return w;
 }
@@ -114,26 +115,26 @@ ShopWeights BuyWeights(int p) {
     const int hard = Match.settings.difficulty == SKILL_HARD ? 130 : 100;
     const int length = Match.settings.startLength;
     const int spite = ShopSpite(p);
-    const int shots = 2 * c.h(1) + 2 * c.h(2);
-    v[KIND_STINGER] = Weight(hard - shots - 4 * c.h(6) + length);
+    const int shots = 2 * c.own(KIND_STINGER) + 2 * c.own(KIND_LASER);
+    v[KIND_STINGER] = Weight(hard - shots - 4 * c.own(KIND_ATOMIZER) + length);
     v[KIND_LASER] = v[KIND_STINGER];
-    v[KIND_SMASHER] = Weight(50 - 30 * c.h(3) + 20 * c.o(4));
-    v[KIND_BLOCKER] = Weight(shots - 10 * c.h(4) - 20 * c.o(3));
-    v[KIND_TRIPPER] = Weight(40 - 4 * c.h(5));
-    v[KIND_ATOMIZER] = Weight(hard - 10 * c.h(6) - shots + length);
-    v[KIND_BOGGER] = Weight(40 - 25 * c.h(7) + shots);
-    v[KIND_REVERSER] = Weight(40 - 25 * c.h(8) + shots - spite);
-    v[KIND_FREEZER] = Weight(40 - 20 * c.h(9) - 30 * c.o(13) + shots);
-    v[KIND_CLOAKER] = Weight(40 - 25 * c.h(10) + shots - spite);
-    v[KIND_FOOD] = Weight(50 - 6 * c.h(11) + shots + 2 * c.h(3));
-    v[KIND_BOOST] = Weight(25 - 10 * c.h(14) + 5 * c.o(7));
+    v[KIND_SMASHER] = Weight(50 - 30 * c.own(KIND_SMASHER) + 20 * c.theirs(KIND_BLOCKER));
+    v[KIND_BLOCKER] = Weight(shots - 10 * c.own(KIND_BLOCKER) - 20 * c.theirs(KIND_SMASHER));
+    v[KIND_TRIPPER] = Weight(40 - 4 * c.own(KIND_TRIPPER));
+    v[KIND_ATOMIZER] = Weight(hard - 10 * c.own(KIND_ATOMIZER) - shots + length);
+    v[KIND_BOGGER] = Weight(40 - 25 * c.own(KIND_BOGGER) + shots);
+    v[KIND_REVERSER] = Weight(40 - 25 * c.own(KIND_REVERSER) + shots - spite);
+    v[KIND_FREEZER] = Weight(40 - 20 * c.own(KIND_FREEZER) - 30 * c.theirs(KIND_AUTOPILOT) + shots);
+    v[KIND_CLOAKER] = Weight(40 - 25 * c.own(KIND_CLOAKER) + shots - spite);
+    v[KIND_FOOD] = Weight(50 - 6 * c.own(KIND_FOOD) + shots + 2 * c.own(KIND_SMASHER));
+    v[KIND_BOOST] = Weight(25 - 10 * c.own(KIND_DEFROST) + 5 * c.theirs(KIND_BOGGER));
     v[KIND_AUTOPILOT] = 0;
-    v[KIND_DEFROST] = Weight(30 - 20 * c.h(13) + 20 * c.o(9));
-    v[KIND_WORMHOLE] = Weight(30 - 3 * c.h(15));
-    v[KIND_SHIELD] = Weight(100 - 90 * c.h(16));
-    v[KIND_PHASESHIFT] = Weight(40 - 30 * c.h(17) + 5 * (Match.levelNo - 2));
-    v[KIND_IMMUNITY] = Weight(40 - 25 * c.h(18) + shots);
-    v[KIND_BUDDYWORM] = Weight(40 - 25 * c.h(19) + shots);
+    v[KIND_DEFROST] = Weight(30 - 20 * c.own(KIND_AUTOPILOT) + 20 * c.theirs(KIND_FREEZER));
+    v[KIND_WORMHOLE] = Weight(30 - 3 * c.own(KIND_WORMHOLE));
+    v[KIND_SHIELD] = Weight(100 - 90 * c.own(KIND_SHIELD));
+    v[KIND_PHASESHIFT] = Weight(40 - 30 * c.own(KIND_PHASESHIFT) + 5 * (Match.levelNo - 2));
+    v[KIND_IMMUNITY] = Weight(40 - 25 * c.own(KIND_IMMUNITY) + shots);
+    v[KIND_BUDDYWORM] = Weight(40 - 25 * c.own(KIND_BUDDYWORM) + shots);
     return v;
 }
 
@@ -178,11 +179,12 @@ ShopAction ComputerShopStep(int p) {
     if (TwoPlayers() && !s.selling) {
         if (!s.fresh) s.buying = false;
         int bias = 0;
-        if (Roll() > 5 * c.h(1)) bias += 20;
-        if (Roll() > 6 * c.h(2)) bias += 20;
+        if (Roll() > 5 * c.own(KIND_STINGER)) bias += 20;
+        if (Roll() > 6 * c.own(KIND_LASER)) bias += 20;
         const int r3 = Roll();
-        if (r3 > 15 * c.h(6)) bias += 20;
-        if (r3 > c.h(1) + c.h(2) + c.h(6) - bias) s.buying = true;
+        if (r3 > 15 * c.own(KIND_ATOMIZER)) bias += 20;
+        if (r3 > c.own(KIND_STINGER) + c.own(KIND_LASER) + c.own(KIND_ATOMIZER) - bias)
+            s.buying = true;
         if (Match.settings.scoreMatch == 0) s.buying = true;
         if (points <= LAST_POINTS_KEPT) s.buying = false;
     }
@@ -200,7 +202,7 @@ ShopAction ComputerShopStep(int p) {
             s.buying = false;
         }
     } else if (s.buying && arsenal.selected == s.target && TwoPlayers()) {
-        if (Match.prices[s.target] > points || arsenal.count[s.target] >= KindCap(s.target)) {
+        if (KindPrice(s.target) > points || arsenal.count[s.target] >= KindCap(s.target)) {
             s.target = 0;
             action = ShopAction::Wait;
         } else if (Roll() > v[s.target]) {

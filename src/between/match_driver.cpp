@@ -17,7 +17,6 @@ int16_t Saturated(int value) {
 
 // Everything the match carries from level to level starts afresh.
 void StartMatch(const MatchSettings& settings) {
-    Match.prices = ARSENAL_PRICE;
     Match.settings = settings;
     Match.settings.levelCount =
         static_cast<uint8_t>(std::clamp<int>(settings.levelCount, 1, MAX_LEVELS));

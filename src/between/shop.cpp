@@ -34,30 +34,6 @@ constexpr std::string_view WAIT_TEXT = "Please wait while the computer shops..."
 constexpr uint8_t GLYPH_BAR = '|';
 constexpr uint8_t GLYPH_PLUS = '+';
 
-constexpr std::array<std::string_view, ARSENAL_KINDS + 1> DESCRIPTION = {
-    "",
-    "Hit worm loses one length",
-    "Hit worm loses one length",
-    "Destroys walls",
-    "Creates a solid block",
-    "Proximity mine",
-    "Hit worm loses four length",
-    "Hit worm moves slower",
-    "Hit worm's controls are reversed",
-    "Hit worm freezes",
-    "Hit worm becomes invisible",
-    "Adds one to your length",
-    "Your worm moves faster",
-    "Computer controls your worm",
-    "Unfreezes a frozen worm",
-    "Creates a shortcut",
-    "Protects against crash",
-    "Pass through walls",
-    "Immunity to weapon's fire",
-    "A new worm will assist you",
-    "Targeting aid",
-};
-
 int PlayerColour(int p) {
     return WORM_COLOUR[p];
 }
@@ -100,7 +76,7 @@ int LegendColour(int kind, int p) {
 void DrawKindName(int kind, int colour) {
     std::string text(ARSENAL_TABLE[kind].name);
     text.resize(NAME_WIDTH, ' ');
-    const std::string price = std::to_string(Match.prices[kind]);
+    const std::string price = std::to_string(KindPrice(kind));
     text += std::string(3 - std::min<size_t>(3, price.size()), ' ') + price;
     Put(LeftColumn(kind) ? LEFT_NAME_COLUMN : RIGHT_NAME_COLUMN, ShopRow(kind), colour, text);
 }
@@ -309,7 +285,7 @@ int ShopKindAcross(int kind) {
 bool BuyItem(int p) {
     Arsenal& arsenal = Match.arsenal[p];
     const int kind = arsenal.selected;
-    const int price = Match.prices[kind];
+    const int price = KindPrice(kind);
     if (Match.scores.total[p] < price || arsenal.count[kind] >= KindCap(kind)) return false;
     Pay(p, -price);
     ++arsenal.count[kind];
@@ -321,7 +297,7 @@ bool SellItem(int p) {
     Arsenal& arsenal = Match.arsenal[p];
     const int kind = arsenal.selected;
     if (arsenal.count[kind] == 0) return false;
-    Pay(p, Match.prices[kind] / 2);
+    Pay(p, KindPrice(kind) / 2);
     --arsenal.count[kind];
     ShowTrade(p, kind);
     return true;
@@ -387,7 +363,7 @@ void EraseShopMarker(int kind) {
 }
 
 void ShowItemDescription(int kind) {
-    const std::string_view text = DESCRIPTION[static_cast<size_t>(kind)];
+    const std::string_view text = ARSENAL_TABLE[kind].description;
     const size_t before = (DESCRIPTION_WIDTH - text.size()) / 2;
     std::string field(before, ' ');
     field += text;

@@ -1,6 +1,7 @@
 #include "computer/item_use.h"
 
 #include "arsenal/damage.h"
+#include "arsenal/kinds.h"
 #include "arsenal/selection.h"
 #include "arsenal/use_item.h"
 #include "computer/route_maps.h"
@@ -18,15 +19,14 @@ constexpr int KINDS_TRIED = 18;
 // Ticks between two snapshots of the route map at the head.
 constexpr uint8_t SNAPSHOT_TICKS = 40;
 
-// A value for each SkillLevel 1 to 4 (index 0 unused).
-using BySkill = std::array<int, 5>;
-constexpr BySkill NEVER = {0, 0, 0, 0, 0};
+// The use chances of situations that are not one kind's (the kind's own is its row's useChance),
+// by SkillLevel.
 constexpr BySkill SELDOM = {0, 2, 1, 0, 0};
 constexpr BySkill NOT_A_GOOD_SHOT = {0, 25, 50, 10, 0};
 constexpr BySkill HINDER_UNCALM = {0, 10, 5, 0, 0};
 constexpr BySkill BONUS_SHOT = {0, 25, 50, 100, 0};
-constexpr BySkill DEVICE_NEEDED = {0, 25, 50, 100, 0};
-constexpr BySkill DEFROST_FROZEN = {0, 25, 50, 100, 100};
+// A Smasher aimed at an inner wall while the worm is stuck.
+constexpr BySkill SMASHER_WALL_SHOT = {0, 50, 50, 100, 100};
 
 int Count(int p, int kind) {
     return Match.arsenal[p].count[kind];
@@ -370,40 +370,40 @@ bool ShouldUseItem(int p, const LookAheadResult& look) {
         stuck && look.hitContent == CONTENT_WALL && InInterior(look.hit.x, look.hit.y);
 
     auto pick = [skill](const BySkill& chances) { return chances[skill]; };
+    const BySkill& moment = ARSENAL_TABLE[kind].useChance; // the kind's own chance
     int chance = 0;
     switch (kind) {
     case KIND_STINGER:
         if (onTarget)
-            chance = pick(goodShot ? BySkill{0, 25, 50, 90, 0} : NOT_A_GOOD_SHOT);
+            chance = pick(goodShot ? moment : NOT_A_GOOD_SHOT);
         else if (bonusShot)
             chance = pick(BONUS_SHOT);
         break;
     case KIND_LASER:
         if (onTarget)
-            chance = pick({0, 25, 50, 90, 0});
+            chance = pick(moment);
         else if (bonusShot)
             chance = pick(BONUS_SHOT);
         break;
     case KIND_SMASHER:
         if (wallShot)
-            chance = pick({0, 50, 50, 100, 100});
+            chance = pick(SMASHER_WALL_SHOT);
         else if (onTarget)
-            chance = pick(goodShot ? BySkill{0, 40, 60, 80, 0} : NOT_A_GOOD_SHOT);
+            chance = pick(goodShot ? moment : NOT_A_GOOD_SHOT);
         else if (bonusShot)
             chance = pick(BONUS_SHOT);
         else
             chance = pick(SELDOM);
         break;
     case KIND_BLOCKER:
-    case KIND_TRIPPER: chance = pick(SELDOM); break;
+    case KIND_TRIPPER: chance = pick(moment); break;
     case KIND_ATOMIZER:
-        if (onTarget) chance = pick(goodShot ? BySkill{0, 25, 50, 80, 0} : NOT_A_GOOD_SHOT);
+        if (onTarget) chance = pick(goodShot ? moment : NOT_A_GOOD_SHOT);
         break;
     case KIND_BOGGER:
     case KIND_FREEZER:
         if (onPlayer && calm && goodShot)
-            chance = kind == KIND_BOGGER ? pick({0, 25, 50, 80, 0})
-                                         : FreezerGoodShotChance(skill, aimedLength);
+            chance = kind == KIND_BOGGER ? pick(moment) : FreezerGoodShotChance(skill, aimedLength);
         else if (onPlayer && calm)
             chance = pick(NOT_A_GOOD_SHOT);
         else if (onPlayer)
@@ -413,7 +413,7 @@ bool ShouldUseItem(int p, const LookAheadResult& look) {
     case KIND_CLOAKER:
         // Only a human is troubled by reversed controls or a worm he cannot see.
         if (onHuman && calm && goodShot)
-            chance = pick({0, 25, 50, 80, 0});
+            chance = pick(moment);
         else if (onHuman && calm)
             chance = pick(NOT_A_GOOD_SHOT);
         else if (onHuman)
@@ -422,17 +422,17 @@ bool ShouldUseItem(int p, const LookAheadResult& look) {
     case KIND_FOOD:
         if (me.length < 7) chance = FoodChance(p, skill);
         break;
-    case KIND_BOOST: chance = pick(me.bogged ? BySkill{0, 25, 50, 100, 0} : SELDOM); break;
-    case KIND_AUTOPILOT: chance = pick(NEVER); break;
+    case KIND_BOOST: chance = pick(me.bogged ? moment : SELDOM); break;
+    case KIND_AUTOPILOT: chance = pick(moment); break;
     case KIND_DEFROST:
-        if (me.frozen) chance = pick(DEFROST_FROZEN);
+        if (me.frozen) chance = pick(moment);
         break;
     case KIND_WORMHOLE:
-        if (stuck && !Holds(p, KIND_SMASHER) && !me.frozen) chance = pick(DEVICE_NEEDED);
+        if (stuck && !Holds(p, KIND_SMASHER) && !me.frozen) chance = pick(moment);
         break;
     case KIND_PHASESHIFT:
         if (stuck && !Holds(p, KIND_SMASHER) && !Holds(p, KIND_WORMHOLE) && !me.frozen)
-            chance = pick(DEVICE_NEEDED);
+            chance = pick(moment);
         else
             chance = pick(SELDOM);
         break;
@@ -442,7 +442,7 @@ bool ShouldUseItem(int p, const LookAheadResult& look) {
         const Position way = ENTRANCE[static_cast<size_t>(p)].inside;
         const CellContent c = Match.content[way.x][way.y];
         if (c == CONTENT_EMPTY || c == CONTENT_BONUS)
-            chance = pick(ScoresBelow(p, 90) && oppUnhindered ? DEVICE_NEEDED : HINDER_UNCALM);
+            chance = pick(ScoresBelow(p, 90) && oppUnhindered ? moment : HINDER_UNCALM);
         break;
     }
     default: break; // the Shield and the Crosshairs are never selected

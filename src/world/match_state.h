@@ -274,10 +274,6 @@ constexpr int ARSENAL_KINDS = 20;
 constexpr int ITEM_CAP = 30;
 constexpr int CROSSHAIRS_CAP = 1;
 
-// The upgrade prices in ArsenalKind order; the match driver copies them into Match.prices.
-constexpr std::array<int16_t, ARSENAL_KINDS + 1> ARSENAL_PRICE = {
-    0, 4, 5, 10, 15, 20, 30, 35, 40, 60, 70, 10, 15, 20, 25, 25, 35, 40, 50, 70, 100};
-
 // One player's items: a count for each kind 1-20, and the selected kind (1-19, never 16).
 struct Arsenal {
     std::array<uint8_t, ARSENAL_KINDS + 1> count{};
@@ -487,7 +483,6 @@ struct MatchState {
     std::array<Arsenal, 3> arsenal{}; // per player
     ScoreTable scores;
     LevelOutcome outcome{};
-    std::array<int16_t, ARSENAL_KINDS + 1> prices{}; // set from ARSENAL_PRICE at match start
     uint8_t levelNo = 1;                             // the level being played, 1-based
     bool quitRequested = false;
     // For the headless simulator: a level ends like a quit after this many ticks (0: no cap).

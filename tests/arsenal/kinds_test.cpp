@@ -46,7 +46,6 @@ TEST(ArsenalKindsTest, EveryKindHasItsNameClassPriceAwardAndIcon) {
         EXPECT_EQ(info.name, r.name) << k;
         EXPECT_EQ(IsWeapon(k), r.weapon) << k;
         EXPECT_EQ(info.price, r.price) << k;
-        EXPECT_EQ(ARSENAL_PRICE[k], r.price) << k;
         EXPECT_EQ(info.upgradeText, r.award) << k;
         EXPECT_EQ(info.upgradeAmount, r.adds) << k;
         EXPECT_EQ(info.shown, *r.icon1 != '\0') << k;

@@ -133,8 +133,6 @@ TEST_F(MatchDriverTest, SingleGamePlaysOneLevelShowsFinalResultsAndReleasesTheWo
     EXPECT_EQ(Match.scores.total[2], 30);
     EXPECT_EQ(Match.arsenal[2].count[KIND_LASER], 0);
     EXPECT_EQ(Match.outcome[1], 0);
-    EXPECT_EQ(Match.prices[KIND_CROSSHAIRS], 100);
-    EXPECT_EQ(Match.prices[KIND_STINGER], 4);
     ASSERT_EQ(resultsScreens.size(), 1u);
     EXPECT_NE(resultsScreens[0].find("FINAL RESULTS"), std::string::npos);
     EXPECT_EQ(resultsScreens[0].find("Upgrades"), std::string::npos);

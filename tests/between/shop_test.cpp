@@ -21,7 +21,6 @@ class ShopTest : public ScreenTest {
         ScreenTest::SetUp();
         ResetMatchState();
         ResetShopState();
-        Match.prices = ARSENAL_PRICE;
         MatchSettings& s = Match.settings;
         s.players = 2;
         s.startLength = 10;
@@ -85,7 +84,6 @@ TEST_F(ShopTest, TradesKeepEveryLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetMatchState();
-        Match.prices = ARSENAL_PRICE;
         Points(2, c.points);
         Match.scores.upgrades[2] = -20;
         Hold(2, c.kind, c.held);

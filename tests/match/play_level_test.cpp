@@ -570,7 +570,6 @@ std::map<uint64_t, std::string> ShownScreensOfALevel(bool keysWakeWaits) {
     s.tickDelay = static_cast<uint16_t>(TickDelayForSpeed(10));
     s.levelGoal = 1000;
     s.keyNames = DEFAULT_KEY_NAMES;
-    Match.prices = ARSENAL_PRICE;
     Match.worm[2].computerControlled = true;
     Match.levelNo = 1;
     Match.tickCap = 1500;
