@@ -403,9 +403,9 @@ void ChooseSubdirectory() {
 } // namespace
 
 std::string LevelFilePath(std::string_view directory, std::string_view name) {
-    std::string fileName = FileNameOf(StripSpaces(name));
-    std::string found = FindFileAnyCase(directory, fileName);
+    std::string found = FindLevelFile(directory, name);
     if (!found.empty()) return found;
+    std::string fileName = LevelFileName(name);
     return directory.empty() ? fileName : std::string(directory) + "/" + fileName;
 }
 

@@ -6,6 +6,7 @@
 #include "levels/builtin_levels.h"
 #include "levels/cipher.h"
 #include "levels/level_file.h"
+#include "world/options_file.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ void OpenEntrance(Position entrance, int abovePosition, uint8_t& keptGlyph) {
 
 } // namespace
 
-std::string FindLevelFile(std::string_view levelName) {
-    std::string name = StripSpaces(levelName);
-    if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
-        return "";
-    return FindFileAnyCase(LevelDirectory(), name + std::string(LEVEL_EXTENSION));
-}
-
 bool ReadLevelFile(std::string_view path, Arena& grid) {
     std::string plain;
     if (ReadDeciphered(false, path, plain).code != IO_OK) return false;
@@ -54,7 +48,7 @@ void BuildArena(std::string_view levelName, int players) {
     SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     if (!IsBuiltInLevel(levelName)) {
-        std::string path = FindLevelFile(levelName);
+        std::string path = FindLevelFile(LevelDirectory(), levelName);
         if (!path.empty()) ReadLevelFile(path, Match.arena);
         SetTextBackground(COLOUR_BLACK);
         ClearScreen(); // an error box may have been shown

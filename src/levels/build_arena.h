@@ -7,11 +7,6 @@
 #include <string_view>
 
 #include "world/match_state.h"
-#include "world/options_file.h"
-
-// The path of the file of a level name (the name without its blanks, plus ".LVL", in any letter
-// case) in the level directory; "" when there is none.
-std::string FindLevelFile(std::string_view levelName);
 
 // Reads a level file through KS3.TMP (erased afterwards) into grid. False, with grid unchanged,
 // when the file is not a level (its first line is not "KS3LEVEL") or could not be read (also when

@@ -1,5 +1,8 @@
 #include "levels/level_file.h"
 
+#include "console/files.h"
+#include "console/widgets.h"
+
 #include <algorithm>
 
 namespace {
@@ -166,4 +169,15 @@ uint8_t CapEntranceWall(int position, uint8_t glyph) {
     for (const Cap& cap : CAPS)
         if (cap.glyph == glyph) return cap.capped[position - 1];
     return ' ';
+}
+
+std::string LevelFileName(std::string_view levelName) {
+    return StripSpaces(levelName) + std::string(LEVEL_EXTENSION);
+}
+
+std::string FindLevelFile(std::string_view directory, std::string_view levelName) {
+    const std::string name = StripSpaces(levelName);
+    if (name.empty() || name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+        return "";
+    return FindFileAnyCase(directory, LevelFileName(name));
 }

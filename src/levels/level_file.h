@@ -18,6 +18,13 @@
 constexpr std::string_view LEVEL_MAGIC = "KS3LEVEL";
 constexpr std::string_view LEVEL_EXTENSION = ".LVL";
 
+// The file name of a level name: the name without its blanks, plus ".LVL".
+std::string LevelFileName(std::string_view levelName);
+
+// The path of the file of a level name in a directory ("" the working directory), matched in any
+// letter case; "" when there is none, or when the name is empty or holds a "/" or a NUL.
+std::string FindLevelFile(std::string_view directory, std::string_view levelName);
+
 constexpr int PIECE_COUNT = 24;
 constexpr int PIECE_BLANK = 12;
 constexpr int PIECE_BLOCK = 24;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "levels/level_file.h"
 
 #include <algorithm>
 
@@ -63,7 +64,7 @@ void BuildLevelList(std::string_view levelDirectory) {
     Levels.count = BUILT_IN_LEVELS;
     std::string directory = IsPlainDirectoryName(levelDirectory) ? std::string(levelDirectory) : "";
     for (const std::string& file :
-         ListFilesWithExtension(directory, ".LVL", LEVEL_LIST_MAX - BUILT_IN_LEVELS)) {
+         ListFilesWithExtension(directory, LEVEL_EXTENSION, LEVEL_LIST_MAX - BUILT_IN_LEVELS)) {
         std::string entry;
         if (Levels.count < LEVEL_LIST_MAX && LevelEntryOfFile(file, entry))
             Levels.names[++Levels.count] = entry;

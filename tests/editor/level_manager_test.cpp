@@ -1,6 +1,8 @@
 #include "editor/level_manager.h"
 
 #include "levels/build_arena.h"
+#include "levels/level_file.h"
+#include "world/options_file.h"
 #include "setup/level_select.h"
 
 #include "options_fixture.h"
@@ -373,7 +375,7 @@ TEST_F(ManagerTest, ALevelListedInUpperCaseIsItsFileInAnyCase) {
     BuildLevelList("");
     EXPECT_EQ(Levels.count, 14);
     EXPECT_EQ(Levels.names[14], "D       ");
-    EXPECT_EQ(FindLevelFile("D       "), "d.Lvl");
+    EXPECT_EQ(FindLevelFile(LevelDirectory(), "D       "), "d.Lvl");
     EXPECT_EQ(LevelFilePath("", "D"), "d.Lvl");
     EXPECT_EQ(LevelFilePath("", "NEW"), "NEW.LVL");
     EXPECT_EQ(LevelFilePath("LEVELS", "NEW"), "LEVELS/NEW.LVL");

@@ -1,4 +1,5 @@
 #include "levels/build_arena.h"
+#include "world/options_file.h"
 
 #include "levels/builtin_levels.h"
 #include "levels/cipher.h"
