@@ -12,10 +12,6 @@ constexpr int BUYABLE_KINDS = 19; // the Crosshairs is never bought
 constexpr int FAVOURITE_MARGIN = 50;
 constexpr int LAST_POINTS_KEPT = 4; // with this many points or fewer nothing is bought
 
-bool TwoPlayers() {
-    return Match.settings.players == 2;
-}
-
 // A roll of 1 to 100.
 int Roll() {
     return Random(100) + 1;

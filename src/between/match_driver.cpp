@@ -6,14 +6,8 @@
 #include "setup/hiscores.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
-
-int16_t Saturated(int value) {
-    return static_cast<int16_t>(std::clamp(value, int{std::numeric_limits<int16_t>::min()},
-                                           int{std::numeric_limits<int16_t>::max()}));
-}
 
 // Everything the match carries from level to level starts afresh.
 void StartMatch(const MatchSettings& settings) {
@@ -29,23 +23,6 @@ void StartMatch(const MatchSettings& settings) {
     Match.bonus.lastPlayerBonus = 0;
     Match.outcome = LevelOutcome{};
     Match.levelNo = 1;
-}
-
-// The results after level levelNo; false when the players ended the match there.
-bool ShowResultsSoFar(int humanColour) {
-    const MatchSettings& s = Match.settings;
-    const ScoreTable& scores = Match.scores;
-    std::array<int16_t, RESULTS_LEVELS> scores1{}, scores2{};
-    std::array<uint8_t, RESULTS_LEVELS> outcomes{};
-    for (int l = 1; l <= MAX_LEVELS; ++l) {
-        scores1[l - 1] = scores.levelScore[1][l];
-        scores2[l - 1] = scores.levelScore[2][l];
-        outcomes[l - 1] = Match.outcome[l];
-    }
-    return ShowResults(s.players, s.scoreMatch == 1, s.levelCount, Match.levelNo, s.levelNames,
-                       scores1, scores2, {scores.upgrades[1], scores.upgrades[2]}, outcomes,
-                       {scores.total[1], scores.total[2]}, s.shopOn, s.hiScoreAttempt, humanColour,
-                       s.difficulty);
 }
 
 } // namespace
@@ -68,7 +45,7 @@ void RunMatch(const MatchSettings& settings) {
             Match.scores.total[p] =
                 Saturated(Match.scores.total[p] + Match.scores.levelScore[p][levelNo]);
 
-        if (!Match.quitRequested && !ShowResultsSoFar(humanColour)) Match.quitRequested = true;
+        if (!Match.quitRequested && !ShowResults(Match.settings, Match.scores, Match.outcome, levelNo, humanColour)) Match.quitRequested = true;
 
         for (int p = 1; p <= 2; ++p) {
             Worm& worm = Match.worm[p];
@@ -81,7 +58,7 @@ void RunMatch(const MatchSettings& settings) {
         if (Match.settings.shopOn && !Match.quitRequested && levelNo < levelCount) {
             // A quit confirmed in player 1's visit ends the match before player 2 shops.
             RunShop(1);
-            if (Match.settings.players == 2 && !Match.quitRequested) RunShop(2);
+            if (TwoPlayers() && !Match.quitRequested) RunShop(2);
         }
 
         if (levelNo == levelCount) {

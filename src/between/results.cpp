@@ -13,21 +13,14 @@ constexpr int LOSER_RED = COLOUR_LIGHT_RED;
 constexpr int COLOUR_P1 = COLOUR_LIGHT_CYAN;
 constexpr int COLOUR_P2 = COLOUR_LIGHT_GREEN;
 
+// The match as the sheet shows it, the level count and level number held to 1-11.
 struct ResultsSheet {
-    int players;
-    bool scoreMatch;
+    const MatchSettings& settings;
+    const ScoreTable& scores;
+    const LevelOutcome& outcome;
     int levelCount;
     int levelNo;
-    const std::array<std::string, RESULTS_LEVELS>& levelNames;
-    const std::array<int16_t, RESULTS_LEVELS>& scores1;
-    const std::array<int16_t, RESULTS_LEVELS>& scores2;
-    const std::array<int16_t, 2>& upgrades;
-    const std::array<uint8_t, RESULTS_LEVELS>& outcomes;
-    const std::array<int16_t, 2>& totals;
-    bool shopOn;
-    bool hiScoreAttempt;
     int humanColour;
-    int difficulty;
 };
 
 void Put(int x, int y, int colour, std::string_view text) {
@@ -78,17 +71,17 @@ void DrawTwoPlayers(const ResultsSheet& s, int v) {
     for (int l = 1; l <= n; ++l) {
         const int colour = l > c ? COLOUR_DARK_GREY : COLOUR_WHITE;
         Put(26, v + 12 + 2 * l, colour, thin);
-        Put(26, v + 13 + 2 * l, colour, s.levelNames[l - 1]);
+        Put(26, v + 13 + 2 * l, colour, s.settings.levelNames[l - 1]);
         if (l > c) continue;
         const int row = v + 13 + 2 * l;
-        if (s.scoreMatch) {
-            PutNumber(38, row, COLOUR_P1, s.scores1[l - 1]);
-            PutNumber(49, row, COLOUR_P2, s.scores2[l - 1]);
-        } else if (s.outcomes[l - 1] == 1) {
+        if (s.settings.scoreMatch == 1) {
+            PutNumber(38, row, COLOUR_P1, s.scores.levelScore[1][l]);
+            PutNumber(49, row, COLOUR_P2, s.scores.levelScore[2][l]);
+        } else if (s.outcome[l] == OUTCOME_PLAYER2_OUT) {
             Put(37, row, COLOUR_P1, "Winner");
             Put(48, row, LOSER_RED, "Loser");
             ++wins1;
-        } else if (s.outcomes[l - 1] == 2) {
+        } else if (s.outcome[l] == OUTCOME_PLAYER1_OUT) {
             Put(37, row, LOSER_RED, "Loser");
             Put(48, row, COLOUR_P2, "Winner");
             ++wins2;
@@ -98,7 +91,7 @@ void DrawTwoPlayers(const ResultsSheet& s, int v) {
         }
     }
     const int r = v + 2 * n;
-    if (!s.scoreMatch) {
+    if (s.settings.scoreMatch != 1) {
         Put(26, r + 14, COLOUR_WHITE, thick);
         Put(26, r + 15, COLOUR_WHITE, "Wins");
         PutNumber(39, r + 15, COLOUR_P1, wins1);
@@ -107,22 +100,23 @@ void DrawTwoPlayers(const ResultsSheet& s, int v) {
         return;
     }
     int k = 0;
-    if (s.shopOn && n > 1) {
+    if (s.settings.shopOn && n > 1) {
         Put(26, r + 14, COLOUR_WHITE, thin);
         Put(26, r + 15, COLOUR_WHITE, "Upgrades");
-        PutNumber(38, r + 15, COLOUR_P1, s.upgrades[0]);
-        PutNumber(49, r + 15, COLOUR_P2, s.upgrades[1]);
+        PutNumber(38, r + 15, COLOUR_P1, s.scores.upgrades[1]);
+        PutNumber(49, r + 15, COLOUR_P2, s.scores.upgrades[2]);
         k = 2;
     }
     Put(26, r + k + 14, COLOUR_WHITE, thick);
     Put(26, r + k + 15, COLOUR_WHITE, "Total");
-    PutNumber(38, r + k + 15, COLOUR_P1, s.totals[0]);
-    PutNumber(49, r + k + 15, COLOUR_P2, s.totals[1]);
-    if (s.hiScoreAttempt) {
-        const int value = HiScoreValue(s.humanColour, s.totals[0], s.totals[1], s.difficulty);
+    PutNumber(38, r + k + 15, COLOUR_P1, s.scores.total[1]);
+    PutNumber(49, r + k + 15, COLOUR_P2, s.scores.total[2]);
+    if (s.settings.hiScoreAttempt) {
+        const int value = HiScoreValue(s.humanColour, s.scores.total[1], s.scores.total[2],
+                                       s.settings.difficulty);
         Put(33, r + k + 19, s.humanColour, "YOUR SCORE: " + std::to_string(value));
     } else {
-        DrawVerdict(r + k + 19, finished, s.totals[0] - s.totals[1]);
+        DrawVerdict(r + k + 19, finished, s.scores.total[1] - s.scores.total[2]);
     }
 }
 
@@ -135,36 +129,36 @@ void DrawOnePlayer(const ResultsSheet& s, int v) {
     for (int l = 1; l <= n; ++l) {
         const int colour = l > c ? COLOUR_DARK_GREY : COLOUR_WHITE;
         Put(31, v + 12 + 2 * l, colour, thin);
-        Put(31, v + 13 + 2 * l, colour, s.levelNames[l - 1]);
-        if (l <= c) PutNumber(44, v + 13 + 2 * l, COLOUR_P1, s.scores1[l - 1]);
+        Put(31, v + 13 + 2 * l, colour, s.settings.levelNames[l - 1]);
+        if (l <= c) PutNumber(44, v + 13 + 2 * l, COLOUR_P1, s.scores.levelScore[1][l]);
     }
     const int r = v + 2 * n;
     int k = 0;
-    if (s.shopOn && n > 1) {
+    if (s.settings.shopOn && n > 1) {
         Put(31, r + 14, COLOUR_WHITE, thin);
         Put(31, r + 15, COLOUR_WHITE, "Upgrades");
-        PutNumber(44, r + 15, COLOUR_P1, s.upgrades[0]);
+        PutNumber(44, r + 15, COLOUR_P1, s.scores.upgrades[1]);
         k = 2;
     }
     Put(31, r + k + 14, COLOUR_WHITE, thick);
     Put(31, r + k + 15, COLOUR_WHITE, "Total");
-    PutNumber(44, r + k + 15, COLOUR_P1, s.totals[0]);
+    PutNumber(44, r + k + 15, COLOUR_P1, s.scores.total[1]);
 }
 
 // Everything below the banner; drawn again without clearing after a key that does not end the
 // screen, which repairs the quit box.
 void DrawSheet(const ResultsSheet& s) {
     const int n = s.levelCount;
-    const int v = (s.players == 2 ? 12 : 13) - n;
+    const int v = (s.settings.players == 2 ? 12 : 13) - n;
     if (s.levelNo == n)
         Put(34, v + 8, COLOUR_WHITE, "FINAL RESULTS");
     else
         Put(33, v + 8, COLOUR_WHITE, "CURRENT RESULTS");
-    if (s.hiScoreAttempt)
+    if (s.settings.hiScoreAttempt)
         Put(34, v + 10, COLOUR_WHITE, "Hi-Score Game");
     else
-        Put(35, v + 10, COLOUR_WHITE, s.scoreMatch ? "Score Match" : "Death Match");
-    if (s.players == 2)
+        Put(35, v + 10, COLOUR_WHITE, s.settings.scoreMatch == 1 ? "Score Match" : "Death Match");
+    if (s.settings.players == 2)
         DrawTwoPlayers(s, v);
     else
         DrawOnePlayer(s, v);
@@ -197,28 +191,14 @@ int16_t HiScoreValue(int humanColour, int total1, int total2, int difficulty) {
     return static_cast<int16_t>(d);
 }
 
-bool ShowResults(int players, bool scoreMatch, int levelCount, int levelNo,
-                 const std::array<std::string, RESULTS_LEVELS>& levelNames,
-                 const std::array<int16_t, RESULTS_LEVELS>& scores1,
-                 const std::array<int16_t, RESULTS_LEVELS>& scores2,
-                 const std::array<int16_t, 2>& upgrades,
-                 const std::array<uint8_t, RESULTS_LEVELS>& outcomes,
-                 const std::array<int16_t, 2>& totals, bool shopOn, bool hiScoreAttempt,
-                 int humanColour, int difficulty) {
-    const ResultsSheet sheet{.players = players,
-                             .scoreMatch = scoreMatch,
-                             .levelCount = std::clamp(levelCount, 1, RESULTS_LEVELS),
+bool ShowResults(const MatchSettings& settings, const ScoreTable& scores,
+                 const LevelOutcome& outcome, int levelNo, int humanColour) {
+    const ResultsSheet sheet{.settings = settings,
+                             .scores = scores,
+                             .outcome = outcome,
+                             .levelCount = std::clamp<int>(settings.levelCount, 1, RESULTS_LEVELS),
                              .levelNo = std::clamp(levelNo, 1, RESULTS_LEVELS),
-                             .levelNames = levelNames,
-                             .scores1 = scores1,
-                             .scores2 = scores2,
-                             .upgrades = upgrades,
-                             .outcomes = outcomes,
-                             .totals = totals,
-                             .shopOn = shopOn,
-                             .hiScoreAttempt = hiScoreAttempt,
-                             .humanColour = humanColour,
-                             .difficulty = difficulty};
+                             .humanColour = humanColour};
     SetTextColor(COLOUR_WHITE);
     SetTextBackground(COLOUR_BLACK);
     ClearScreen();

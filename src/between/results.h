@@ -2,11 +2,11 @@
 // match with each player's result, the shop balance, the totals and the leader or winner.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 
-constexpr int RESULTS_LEVELS = 11;
+#include "world/match_state.h"
+
+constexpr int RESULTS_LEVELS = MAX_LEVELS;
 
 // Player 1 is the human of every match but a hi-score attempt the computer plays as player 1.
 constexpr int HUMAN_COLOUR_PLAYER1 = 11;
@@ -17,13 +17,8 @@ constexpr int HUMAN_COLOUR_PLAYER2 = 10;
 // top rather than wrapping round to a negative score.
 int16_t HiScoreValue(int humanColour, int total1, int total2, int difficulty);
 
-// Entry l - 1 of the arrays is level l. Returns true when the players go on with SPACE, false
-// when they confirmed quitting the match.
-bool ShowResults(int players, bool scoreMatch, int levelCount, int levelNo,
-                 const std::array<std::string, RESULTS_LEVELS>& levelNames,
-                 const std::array<int16_t, RESULTS_LEVELS>& scores1,
-                 const std::array<int16_t, RESULTS_LEVELS>& scores2,
-                 const std::array<int16_t, 2>& upgrades,
-                 const std::array<uint8_t, RESULTS_LEVELS>& outcomes,
-                 const std::array<int16_t, 2>& totals, bool shopOn, bool hiScoreAttempt,
-                 int humanColour, int difficulty);
+// The sheet after level levelNo of a match played with these settings, its points and the levels'
+// outcomes. Returns true when the players go on with SPACE, false when they confirmed quitting the
+// match.
+bool ShowResults(const MatchSettings& settings, const ScoreTable& scores,
+                 const LevelOutcome& outcome, int levelNo, int humanColour);

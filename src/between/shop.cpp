@@ -171,11 +171,6 @@ void MoveCursor(int p, int kind) {
     Match.arsenal[p].selected = static_cast<uint8_t>(kind);
 }
 
-int16_t Saturated(int value) {
-    return static_cast<int16_t>(std::clamp(value, int{std::numeric_limits<int16_t>::min()},
-                                           int{std::numeric_limits<int16_t>::max()}));
-}
-
 // A change of p's points by delta, in the total and in the trade balance.
 void Pay(int p, int delta) {
     Match.scores.total[p] = Saturated(Match.scores.total[p] + delta);

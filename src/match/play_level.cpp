@@ -25,10 +25,6 @@
 
 namespace {
 
-bool TwoPlayers() {
-    return Match.settings.players == 2;
-}
-
 int PlayerColour(int p) {
     return WORM_COLOUR[p];
 }

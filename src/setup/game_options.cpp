@@ -16,7 +16,8 @@ namespace {
 constexpr int ITEM_ROW[OPTION_ITEM_COUNT + 1] = {0,  13, 16, 19, 22, 25, 28, 31,
                                                  34, 37, 13, 16, 19, 22, 32};
 
-bool TwoPlayers() {
+// Two players are chosen on the screen.
+bool TwoPlayersChosen() {
     return Options.playerCount == 2;
 }
 // Exactly one of the players is a computer player.
@@ -69,7 +70,7 @@ void DrawItem(int item) {
         break;
     case OPTION_PLAYER_COUNT:
         DrawChoice(9, row, "Number of players:", std::array<ChoiceValue, 2>{{{28, "1"}, {30, "2"}}},
-                   TwoPlayers() ? 1 : 0, locked);
+                   TwoPlayersChosen() ? 1 : 0, locked);
         break;
     case OPTION_PLAYER1:
     case OPTION_PLAYER2: {
@@ -335,7 +336,7 @@ bool PressSpace() {
         for (int i = OPTION_HISCORE_ATTEMPT; i <= OPTION_ITEM_COUNT; ++i) DrawItem(i);
         break;
     case OPTION_PLAYER_COUNT:
-        Options.playerCount = TwoPlayers() ? 1 : 2;
+        Options.playerCount = TwoPlayersChosen() ? 1 : 2;
         for (int i : {OPTION_PLAYER_COUNT, OPTION_PLAYER2, OPTION_DIFFICULTY, OPTION_MATCH_TYPE})
             DrawItem(i);
         break;
@@ -388,14 +389,14 @@ bool OptionLocked(int item) {
     const bool H = Options.hiScoreAttempt;
     switch (item) {
     case OPTION_PLAYER_COUNT: return H;
-    case OPTION_PLAYER2: return !H && !TwoPlayers();
-    case OPTION_DIFFICULTY: return !(H || (TwoPlayers() && OneComputer()));
+    case OPTION_PLAYER2: return !H && !TwoPlayersChosen();
+    case OPTION_DIFFICULTY: return !(H || (TwoPlayersChosen() && OneComputer()));
     case OPTION_STARTING_LENGTH:
     case OPTION_LEVEL_GOAL:
     case OPTION_ACCELERATION:
     case OPTION_GAME_TYPE:
     case OPTION_LEVELS: return H;
-    case OPTION_MATCH_TYPE: return H || !TwoPlayers();
+    case OPTION_MATCH_TYPE: return H || !TwoPlayersChosen();
     case OPTION_UPGRADE_SHOP: return H || Options.singleGame;
     default: return false;
     }
@@ -500,9 +501,9 @@ bool Holds(When when) {
     case When::ALWAYS: return true;
     case When::HISCORE: return H;
     case When::NOT_HISCORE: return !H;
-    case When::TWO_PLAYERS: return TwoPlayers();
-    case When::HISCORE_OR_TWO_PLAYERS: return H || TwoPlayers();
-    case When::DIFFICULTY_OPEN: return H || (TwoPlayers() && OneComputer());
+    case When::TWO_PLAYERS: return TwoPlayersChosen();
+    case When::HISCORE_OR_TWO_PLAYERS: return H || TwoPlayersChosen();
+    case When::DIFFICULTY_OPEN: return H || (TwoPlayersChosen() && OneComputer());
     case When::SINGLE_GAME: return Options.singleGame;
     case When::FULL_GAME: return !Options.singleGame;
     }

@@ -202,9 +202,7 @@ uint8_t ChooseBonusKind() {
 
 void AddLevelPoints(int player, int level, int points) {
     int16_t& score = Match.scores.levelScore[player][level];
-    score =
-        static_cast<int16_t>(std::clamp(score + points, int{std::numeric_limits<int16_t>::min()},
-                                        int{std::numeric_limits<int16_t>::max()}));
+    score = Saturated(score + points);
 }
 
 bool IsSpecialBonus(int kind) {

@@ -8,8 +8,10 @@
 // indexed [x][y] with the column x 1-80 and the row y 1-45; index 0 is unused.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -348,6 +350,12 @@ inline const std::string& KeyNameFor(const MatchSettings& s, int player, int bin
     return s.keyNames[(player - 1) * BINDINGS_PER_PLAYER + binding];
 }
 
+// Points are 16-bit values: a sum beyond the range is held at its limit rather than wrapping.
+inline int16_t Saturated(int value) {
+    return static_cast<int16_t>(std::clamp(value, int{std::numeric_limits<int16_t>::min()},
+                                           int{std::numeric_limits<int16_t>::max()}));
+}
+
 // Points of the match; index [p] is player 1 or 2, [l] level 1-11.
 struct ScoreTable {
     std::array<std::array<int16_t, MAX_LEVELS + 1>, 3> levelScore{};
@@ -519,10 +527,15 @@ inline CellContent ContentOrWall(int x, int y) {
     return OnGrid(x, y) ? Match.content[x][y] : CONTENT_WALL;
 }
 
+// The match is played by two players (either may be the computer).
+inline bool TwoPlayers() {
+    return Match.settings.players == 2;
+}
+
 // Worm w is in play: worm 1; worm 2 with two players; a buddyworm while it is in the arena.
 inline bool WormPresent(int w) {
     if (w == 1) return true;
-    if (w == 2) return Match.settings.players == 2;
+    if (w == 2) return TwoPlayers();
     return Match.worm[w].active;
 }
 

@@ -15,7 +15,7 @@ constexpr int BLINKING_BLACK = 16;
 bool OnArena(WormId w) {
     const Worm& worm = Match.worm[w];
     if (w == 1) return worm.length >= 1;
-    if (w == 2) return Match.settings.players == 2 && worm.length >= 1;
+    if (w == 2) return TwoPlayers() && worm.length >= 1;
     return worm.active;
 }
 

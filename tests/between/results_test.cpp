@@ -39,10 +39,26 @@ struct Sheet {
             names[l - 1] = name + std::string(8 - name.size(), ' ');
         }
     }
+    // The sheet as the match's records: its settings, its points and the levels' outcomes.
     bool Show() const {
-        return ShowResults(players, scoreMatch, levelCount, levelNo, names, scores1, scores2,
-                           upgrades, outcomes, totals, shopOn, hiScoreAttempt, humanColour,
-                           difficulty);
+        MatchSettings settings;
+        settings.players = static_cast<uint8_t>(players);
+        settings.scoreMatch = scoreMatch ? 1 : 0;
+        settings.levelCount = static_cast<uint8_t>(levelCount);
+        settings.levelNames = names;
+        settings.shopOn = shopOn;
+        settings.hiScoreAttempt = hiScoreAttempt;
+        settings.difficulty = static_cast<uint8_t>(difficulty);
+        ScoreTable scores;
+        LevelOutcome outcome{};
+        for (int l = 1; l <= RESULTS_LEVELS; ++l) {
+            scores.levelScore[1][l] = scores1[l - 1];
+            scores.levelScore[2][l] = scores2[l - 1];
+            outcome[l] = outcomes[l - 1];
+        }
+        scores.upgrades = {0, upgrades[0], upgrades[1]};
+        scores.total = {0, totals[0], totals[1]};
+        return ShowResults(settings, scores, outcome, levelNo, humanColour);
     }
 };
 
