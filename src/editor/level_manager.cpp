@@ -210,22 +210,37 @@ void RemoveOverwriteBox() {
     RepairMenuParts();
 }
 
-// A new level is refused when the subdirectory it would go into is missing.
-bool SubdirectoryMissing() {
-    if (LevelManager.levelSubdirectory.empty() || DirectoryExists(LevelManager.levelSubdirectory))
-        return false;
+// "Unable to create new level!" and why (written from column x), until a key is pressed.
+void ShowUnableToCreate(int x, std::string_view reason) {
     MessageBox(NO_DIRECTORY_X1, NO_DIRECTORY_Y1, NO_DIRECTORY_X2, NO_DIRECTORY_Y2, COLOUR_WHITE,
                COLOUR_BLUE, 12);
     SetTextColor(COLOUR_WHITE);
     SetTextBackground(COLOUR_BLUE);
     WriteXY(28, 21, "Unable to create new level!");
-    WriteXY(22, 23, "The selected directory does not exist.");
+    WriteXY(x, 23, reason);
     SetTextColor(COLOUR_LIGHT_GREY);
     WriteXY(27, 25, "Press any key to continue...");
     WaitForAnyKey();
     ClearBox(NO_DIRECTORY_X1, NO_DIRECTORY_Y1, NO_DIRECTORY_X2, NO_DIRECTORY_Y2);
     RepairMenuParts();
+}
+
+// A new level is refused when the subdirectory it would go into is missing.
+bool SubdirectoryMissing() {
+    if (LevelManager.levelSubdirectory.empty() ||
+        !FindDirectoryAnyCase(LevelManager.levelSubdirectory).empty())
+        return false;
+    ShowUnableToCreate(22, "The selected directory does not exist.");
     DrawLevelList(); // the box covered part of the list as well
+    return true;
+}
+
+// A new file is refused while the list is full: beyond it the manager and the options screen
+// would list one level fewer than there are, and which one would be left out is the directory's
+// choice.
+bool ListFull() {
+    if (LevelManager.fileCount < LEVEL_FILE_MAX) return false;
+    ShowUnableToCreate(25, "Too many levels (" + std::to_string(LEVEL_FILE_MAX) + " at most).");
     return true;
 }
 
@@ -334,6 +349,10 @@ void RenameLevel() {
         }
         RemoveOverwriteBox();
         DrawLevelList();
+        // The entry starts again from the name typed, over the whole field: the list put the
+        // old name back on the row, whose letters beyond a shorter name would stay.
+        SetTextColor(COLOUR_CYAN);
+        WriteXY(NAME_COLUMN, y, std::string(LEVEL_NAME_LENGTH + 1, ' '));
         typed = name;
     }
 }
@@ -367,6 +386,7 @@ void CopyLevel() {
         typed = name;
         if (name == source) continue;
         bool exists = LevelExists(name);
+        if (!exists && ListFull()) continue; // back to the name: an existing one may be replaced
         if (exists && !AskOverwrite()) {
             RemoveOverwriteBox();
             continue;
@@ -406,7 +426,10 @@ std::string LevelFilePath(std::string_view directory, std::string_view name) {
     std::string found = FindLevelFile(directory, name);
     if (!found.empty()) return found;
     std::string fileName = LevelFileName(name);
-    return directory.empty() ? fileName : std::string(directory) + "/" + fileName;
+    if (directory.empty()) return fileName;
+    // A new file goes into the directory of that name in whatever case it has on disk.
+    std::string onDisk = FindDirectoryAnyCase(directory);
+    return (onDisk.empty() ? std::string(directory) : onDisk) + "/" + fileName;
 }
 
 void ScanLevels() {
@@ -500,7 +523,10 @@ void RunLevelManager() {
             DrawLevelList();
             break;
         case SCAN_F1:
-            if (m.fileCount < LEVEL_FILE_MAX) NewLevel();
+            if (ListFull())
+                DrawLevelList(); // the box covered part of the list
+            else
+                NewLevel();
             break;
         case SCAN_F2:
             if (any) EditSelected();
