@@ -1,55 +1,9 @@
-// The drawing editor: a level drawn cell by cell at its real place on screen (rows 1-45, the
-// draw area), with three tools below it (rows 46-50): the colour bar, the autodraw switch and
-// the icon selection of the 24 wall pieces. The draw area or one of the tools has the focus and
-// blinks; TAB and F1-F4 move the focus. The editing actions themselves are in editor_tools.h.
+// The drawing editor: a level drawn cell by cell at its real place on screen, with three tools
+// below it (editor_screen.h). Keys move the cursor, work the focused tool or call the editing
+// actions (editor_tools.h); TAB and F1-F4 move the focus.
 #pragma once
 
-#include "world/match_state.h"
-
-#include <cstdint>
-#include <string>
 #include <string_view>
-
-constexpr int FOCUS_DRAW_AREA = 1;
-constexpr int FOCUS_COLOUR_BAR = 2;
-constexpr int FOCUS_AUTODRAW = 3;
-constexpr int FOCUS_ICONS = 4;
-
-constexpr int AUTODRAW_OFF = 1;
-constexpr int AUTODRAW_LINE = 2;
-constexpr int AUTODRAW_ICON = 3;
-
-constexpr int DIR_NONE = 0;
-
-// One blink phase lasts 200 ms, or until a key comes.
-constexpr int BLINK_MS = 200;
-
-struct EditorState {
-    Arena grid{};
-    Arena undoGrid{};
-    int cursorX = 40;
-    int cursorY = 23;
-    int focus = FOCUS_DRAW_AREA;
-    int currentColour = 9;
-    int currentIcon = 1; // a piece code 1-24
-    int autodrawMode = AUTODRAW_OFF;
-    Direction lastDirection = DIR_NONE;
-    // The tool settings at the last checkpoint taken for autodraw.
-    int lastMode = AUTODRAW_OFF;
-    int lastColour = 9;
-    int lastIcon = 1;
-    bool undoJustDone = false;
-    bool changed = false;
-    bool entryPointsShown = false;
-    bool blinkOn = true;
-    bool leaveEditor = false;
-    std::string levelName;
-    // The file the level is read from and saved to.
-    std::string levelPath;
-};
-
-extern EditorState Editor;
-void ResetEditorState();
 
 // Edits the level name (without blanks) of the directory ("" the working one) until the editor
 // is left. A missing file, or one that is not a level, is edited as the empty level; saving
@@ -60,15 +14,3 @@ void EditLevel(std::string_view directory, std::string_view name);
 // drawn), and one step: a blink phase drawn and at most one key handled.
 void OpenEditor(std::string_view directory, std::string_view name);
 void EditorStep();
-
-// Drawing: one cell of the grid, the whole draw area, the tools in their resting look.
-void DrawGridCell(int x, int y);
-void DrawDrawArea();
-void DrawColourBar();
-void DrawIconSelection();
-// The focused element back in its resting look (before a box opens over the screen).
-void RestFocusedElement();
-
-// A copy of the grid for undo.
-void Checkpoint();
-bool AutodrawDraws();

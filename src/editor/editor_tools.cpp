@@ -3,7 +3,8 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "console/widgets.h"
-#include "editor/drawing_editor.h"
+#include "editor/editor_screen.h"
+#include "editor/grid_tools.h"
 #include "levels/cipher.h"
 #include "levels/level_file.h"
 
@@ -90,6 +91,14 @@ void DrawQuitChoices(int chosen) {
             QUIT_CHOICES[static_cast<size_t>(chosen)]);
 }
 
+// The cells a tool wrote drawn again, in the order it wrote them.
+void DrawChange(const GridChange& change) {
+    for (int i = 0; i < change.count; ++i) {
+        const Position p = change.cells[static_cast<size_t>(i)];
+        DrawGridCell(p.x, p.y);
+    }
+}
+
 int ChooseQuitAnswer() {
     int chosen = QUIT_SAVE;
     for (;;) {
@@ -111,9 +120,9 @@ int ChooseQuitAnswer() {
 
 void DrawPiece() {
     Checkpoint();
-    CursorCell() = ArenaCell{IconGlyph(), static_cast<uint8_t>(Editor.currentColour)};
+    const ArenaCell piece{IconGlyph(), static_cast<uint8_t>(Editor.currentColour)};
+    DrawChange(PutPiece(Editor.grid, Editor.cursorX, Editor.cursorY, piece));
     Editor.changed = true;
-    DrawGridCell(Editor.cursorX, Editor.cursorY);
     Editor.undoJustDone = false;
 }
 
@@ -130,43 +139,20 @@ void PickUpColour() {
 
 void EraseCell() {
     Checkpoint();
-    CursorCell().glyph = ' ';
+    DrawChange(EraseAt(Editor.grid, Editor.cursorX, Editor.cursorY));
     Editor.changed = true;
-    DrawGridCell(Editor.cursorX, Editor.cursorY);
     Editor.undoJustDone = false;
 }
 
 void FillArea() {
     EditorState& e = Editor;
     e.undoJustDone = false;
-    const ArenaCell target = CursorCell();
     const ArenaCell fill{IconGlyph(), static_cast<uint8_t>(e.currentColour)};
-    if (target == fill) return;
+    if (CursorCell() == fill) return;
     e.changed = true;
     Checkpoint();
     e.lastDirection = DIR_NONE;
-    // A blank region is one region whatever the colours of its blanks.
-    auto matches = [&](const ArenaCell& cell) {
-        return target.glyph == ' ' ? cell.glyph == ' ' : cell == target;
-    };
-    static std::array<Position, ARENA_CELLS> queue;
-    ArenaGrid<bool> filled{};
-    size_t head = 0, tail = 0;
-    auto pour = [&](int x, int y) {
-        e.grid[x][y] = fill;
-        filled[x][y] = true;
-        DrawGridCell(x, y);
-        queue[tail++] = Position{static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-    };
-    pour(e.cursorX, e.cursorY);
-    while (head < tail) {
-        Position p = queue[head++];
-        for (Direction d : {DIR_UP, DIR_LEFT, DIR_DOWN, DIR_RIGHT}) {
-            int x = p.x + DIR_DX[d];
-            int y = p.y + DIR_DY[d];
-            if (OnGrid(x, y) && !filled[x][y] && matches(e.grid[x][y])) pour(x, y);
-        }
-    }
+    DrawChange(FillRegion(e.grid, e.cursorX, e.cursorY, fill));
 }
 
 void PickUpIcon() {

@@ -1,6 +1,7 @@
 // The editing actions of the drawing editor: drawing, picking up a colour or a piece, erasing,
 // filling an area, the one-step undo, the worms' entry points, saving, the quit question and the
-// help window. They work on Editor (drawing_editor.h).
+// help window. They work on Editor (editor_screen.h): the grid is changed by the operations of
+// grid_tools.h, and the cells they report are drawn again here.
 //
 // Undo keeps one grid. A checkpoint copies the grid into it before a draw, an erase or a fill,
 // and when a tool whose setting changed loses the focus while autodraw draws; autodraw moves take

@@ -422,16 +422,6 @@ void ChooseSubdirectory() {
 
 } // namespace
 
-std::string LevelFilePath(std::string_view directory, std::string_view name) {
-    std::string found = FindLevelFile(directory, name);
-    if (!found.empty()) return found;
-    std::string fileName = LevelFileName(name);
-    if (directory.empty()) return fileName;
-    // A new file goes into the directory of that name in whatever case it has on disk.
-    std::string onDisk = FindDirectoryAnyCase(directory);
-    return (onDisk.empty() ? std::string(directory) : onDisk) + "/" + fileName;
-}
-
 void ScanLevels() {
     LevelManagerState& m = LevelManager;
     m.fileCount = 0;

@@ -26,13 +26,6 @@ struct LevelManagerState {
 extern LevelManagerState LevelManager;
 void ResetLevelManagerState();
 
-// The file of a level name (its blanks dropped, plus ".LVL") in a directory ("" the working
-// one). A file whose name differs only in letter case is the level's file too, as in the level
-// loader and the options screen's level list; when there is none, the upper-case name is where a
-// new file goes. The directory is the one of that name in any letter case as well: the name is
-// typed in upper case, and "levels" on disk is the directory "LEVELS".
-std::string LevelFilePath(std::string_view directory, std::string_view name);
-
 // Runs until ESC, then clears the screen. The banner and the title dots are drawn by the manager.
 void RunLevelManager();
 

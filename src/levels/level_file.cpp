@@ -181,3 +181,13 @@ std::string FindLevelFile(std::string_view directory, std::string_view levelName
         return "";
     return FindFileAnyCase(directory, LevelFileName(name));
 }
+
+std::string LevelFilePath(std::string_view directory, std::string_view name) {
+    std::string found = FindLevelFile(directory, name);
+    if (!found.empty()) return found;
+    std::string fileName = LevelFileName(name);
+    if (directory.empty()) return fileName;
+    // A new file goes into the directory of that name in whatever case it has on disk.
+    std::string onDisk = FindDirectoryAnyCase(directory);
+    return (onDisk.empty() ? std::string(directory) : onDisk) + "/" + fileName;
+}

@@ -28,6 +28,13 @@ std::string LevelFileName(std::string_view levelName);
 // letter case; "" when there is none, or when the name is empty or holds a "/" or a NUL.
 std::string FindLevelFile(std::string_view directory, std::string_view levelName);
 
+// The file of a level name (its blanks dropped, plus ".LVL") in a directory ("" the working
+// one). A file whose name differs only in letter case is the level's file too, as in the level
+// loader and the options screen's level list; when there is none, the upper-case name is where a
+// new file goes. The directory is the one of that name in any letter case as well: the name is
+// typed in upper case, and "levels" on disk is the directory "LEVELS".
+std::string LevelFilePath(std::string_view directory, std::string_view name);
+
 constexpr int PIECE_COUNT = 24;
 constexpr int PIECE_BLANK = 12;
 constexpr int PIECE_BLOCK = 24;

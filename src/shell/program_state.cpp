@@ -3,7 +3,7 @@
 #include "between/shop.h"
 #include "console/console.h"
 #include "console/widgets.h"
-#include "editor/drawing_editor.h"
+#include "editor/editor_screen.h"
 #include "editor/level_manager.h"
 #include "manual/manual.h"
 #include "world/match_state.h"

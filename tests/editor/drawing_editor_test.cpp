@@ -1,4 +1,5 @@
 #include "editor/drawing_editor.h"
+#include "editor/editor_screen.h"
 
 #include "editor_fixture.h"
 

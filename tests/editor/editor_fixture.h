@@ -7,6 +7,7 @@
 #include "console/memory_platform.h"
 #include "console/platform.h"
 #include "editor/drawing_editor.h"
+#include "editor/editor_screen.h"
 #include "editor/level_manager.h"
 #include "levels/cipher.h"
 #include "levels/level_file.h"
