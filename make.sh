@@ -5,9 +5,10 @@
 #         from, so that KS3.OPT and KS3.HIS are kept there; options after "play" go to the game.
 #   test  three stages, each in a build folder of its own and with its options set explicitly:
 #         tests (build/), the tests and the simulator under AddressSanitizer and
-#         UndefinedBehaviorSanitizer (build-asan/), and fuzzing (build-fuzz/). Everything they
-#         print goes to log files in their folders; the run ends with one line per stage, and
-#         shows the log lines of what failed.
+#         UndefinedBehaviorSanitizer with the portable paths in place of the SSE2 ones
+#         (build-asan/), and fuzzing (build-fuzz/). Everything they print goes to log files in
+#         their folders; the run ends with one line per stage, and shows the log lines of what
+#         failed.
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")"
@@ -111,7 +112,8 @@ summary() {
 stage_tests() {
     local start=$SECONDS verdict=passed
     echo "tests: building build/ and running its tests ..."
-    if ! build build "" -DKS3_TESTS=ON -DKS3_BENCH=ON -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_FUZZ=OFF; then
+    if ! build build "" -DKS3_TESTS=ON -DKS3_BENCH=ON -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_FUZZ=OFF \
+        -DKS3_PORTABLE=OFF; then
         show_build_failure build
         summary tests failed "the build" $((SECONDS - start)) build/build.log
         return
@@ -157,7 +159,9 @@ run_simulator() { # sets sim_levels; fails when a run fails or plays no level
 stage_sanitizer() {
     local start=$SECONDS verdict=passed
     echo "sanitizer tests: building build-asan/ and running its tests and the simulator ..."
-    if ! build build-asan "" -DKS3_TESTS=ON -DKS3_BENCH=OFF -DKS3_SIM=ON -DKS3_SANITIZE=ON -DKS3_FUZZ=OFF; then
+    # Built with the portable paths in place of the SSE2 ones, so that each is tested by a stage.
+    if ! build build-asan "" -DKS3_TESTS=ON -DKS3_BENCH=OFF -DKS3_SIM=ON -DKS3_SANITIZE=ON -DKS3_FUZZ=OFF \
+        -DKS3_PORTABLE=ON; then
         show_build_failure build-asan
         summary "sanitizer tests" failed "the build" $((SECONDS - start)) build-asan/build.log
         return
@@ -179,7 +183,7 @@ stage_fuzz() {
     local start=$SECONDS verdict=passed entry target seeds maxlen log runs speed total=0 rates=
     echo "fuzzing: building build-fuzz/ and running each target for $FUZZ_SECONDS s ..."
     if ! build build-fuzz fuzz_all -DCMAKE_CXX_COMPILER=clang++ -DKS3_FUZZ=ON -DKS3_TESTS=OFF \
-        -DKS3_BENCH=OFF -DKS3_SIM=OFF -DKS3_SANITIZE=OFF; then
+        -DKS3_BENCH=OFF -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_PORTABLE=OFF; then
         show_build_failure build-fuzz
         summary fuzzing failed "the build" $((SECONDS - start)) build-fuzz/build.log
         return
@@ -218,7 +222,8 @@ case "${1:-}" in
 play)
     ensure_tools play
     echo "Building build-play/ ..."
-    if ! build build-play "" -DKS3_TESTS=OFF -DKS3_BENCH=OFF -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_FUZZ=OFF; then
+    if ! build build-play "" -DKS3_TESTS=OFF -DKS3_BENCH=OFF -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_FUZZ=OFF \
+        -DKS3_PORTABLE=OFF; then
         show_build_failure build-play
         exit 1
     fi
