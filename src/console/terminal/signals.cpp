@@ -215,20 +215,6 @@ void RestoreAtExit() {
 // Arriving key strokes raise SIGIO. The input's open file is shared with the shell, so its
 // flags and owner are put back as they were when the game leaves the terminal. Where the
 // terminal cannot signal input, the waits watch the terminal instead.
-} // namespace terminal
-
-void PlatformSetInterruptKey(int key) {
-    terminal::InterruptKey = key;
-    // Ctrl-C pressed before a screen took it as a key is not that screen's key.
-    if (key == 0) terminal::InterruptPending = 0;
-}
-
-void PlatformDeferEnding(bool defer) {
-    terminal::EndingDeferred = defer ? 1 : 0;
-}
-
-namespace terminal {
-
 void StartInputSignals() {
     if (Terminal.inputSignals || !Handled[SIGIO]) return;
     const int flags = fcntl(Terminal.inFd, F_GETFL);
@@ -253,3 +239,13 @@ void StopInputSignals() {
 }
 
 } // namespace terminal
+
+void PlatformSetInterruptKey(int key) {
+    terminal::InterruptKey = key;
+    // Ctrl-C pressed before a screen took it as a key is not that screen's key.
+    if (key == 0) terminal::InterruptPending = 0;
+}
+
+void PlatformDeferEnding(bool defer) {
+    terminal::EndingDeferred = defer ? 1 : 0;
+}
