@@ -10,7 +10,9 @@
 // writes the file.
 void EditLevel(std::string_view directory, std::string_view name);
 
-// The editor's parts, for the tools and the tests: opening (the level loaded and the screen
-// drawn), and one step: a blink phase drawn and at most one key handled.
+// The editor's parts, for the tools and the tests: opening (the level loaded, the screen drawn
+// and a recovered drawing offered back), and one step: a blink phase drawn and at most one key
+// handled. While the editor is open Ctrl-C reads as ESC, and while the drawing holds unsaved
+// changes a signal that ends the game writes it to the recovery file first.
 void OpenEditor(std::string_view directory, std::string_view name);
 void EditorStep();

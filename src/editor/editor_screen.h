@@ -28,6 +28,11 @@ constexpr int COLOUR_MARK_ROW = 46;
 // One blink phase lasts 200 ms, or until a key comes.
 constexpr int BLINK_MS = 200;
 
+// The drawing that a signal ended the game on is kept beside the level, under the level's file
+// name with this extension in place of ".LVL" (so it is never listed as a level), enciphered
+// like a level.
+constexpr std::string_view RECOVERY_EXTENSION = ".RCV";
+
 struct EditorState {
     Arena grid{};
     Arena undoGrid{};
@@ -48,8 +53,9 @@ struct EditorState {
     bool blinkOn = true;
     bool leaveEditor = false;
     std::string levelName;
-    // The file the level is read from and saved to.
+    // The file the level is read from and saved to, and its recovery file.
     std::string levelPath;
+    std::string recoveryPath;
 };
 
 extern EditorState Editor;

@@ -8,6 +8,7 @@
 #include "arsenal/selection.h"
 #include "computer/item_use.h"
 #include "computer/route_maps.h"
+#include "computer/stalemate.h"
 #include "computer/steering.h"
 #include "console/console.h"
 #include "levels/build_arena.h"
@@ -75,6 +76,17 @@ void ChooseComputerTargets() {
                 if (target != fill.target) {
                     fill.target = target;
                     fill.count = 0;
+                }
+            }
+            // Two computers going round each other for good are sent to the bonus.
+            if (Match.worm[1].computerControlled && Match.worm[2].computerControlled &&
+                PairInStalemate()) {
+                for (int p = 1; p <= 2; ++p) {
+                    MapFill& fill = Match.level.fill[p];
+                    if (fill.target != TARGET_BONUS) {
+                        fill.target = TARGET_BONUS;
+                        fill.count = 0;
+                    }
                 }
             }
         }
