@@ -318,8 +318,10 @@ void DeleteLevel() {
     }
     std::string name = StripSpaces(SelectedName());
     int code = EraseFile(LevelFilePath(LevelManager.levelSubdirectory, name));
-    if (code != IO_OK) ReportFileError(code, FileNameOf(name));
-    else ForgetRecovery(name);
+    if (code != IO_OK)
+        ReportFileError(code, FileNameOf(name));
+    else
+        ForgetRecovery(name);
     LevelManagerState& m = LevelManager;
     if (SelectedIndex() == m.fileCount && m.fileCount <= LEVEL_LIST_ROWS && m.selectedRow > 1)
         --m.selectedRow;
@@ -335,8 +337,10 @@ void DeleteLevel() {
 void RenameLevelFile(std::string_view oldName, std::string_view newName) {
     const std::string& dir = LevelManager.levelSubdirectory;
     int code = RenameFile(LevelFilePath(dir, oldName), LevelFilePath(dir, newName));
-    if (code != IO_OK) ReportFileError(code, FileNameOf(oldName));
-    else MoveRecovery(oldName, newName);
+    if (code != IO_OK)
+        ReportFileError(code, FileNameOf(oldName));
+    else
+        MoveRecovery(oldName, newName);
 }
 
 void RenameLevel() {
