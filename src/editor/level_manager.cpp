@@ -4,6 +4,7 @@
 #include "console/files.h"
 #include "console/widgets.h"
 #include "editor/drawing_editor.h"
+#include "editor/editor_tools.h"
 #include "levels/build_arena.h"
 #include "levels/cipher.h"
 #include "levels/level_file.h"
@@ -289,6 +290,21 @@ void EditSelected() {
     DrawLevelList();
 }
 
+// A drawing kept from an editor session that a signal ended belongs to the level of its name:
+// it goes with the level when the level is deleted, renamed or replaced, so that another level
+// that later takes the name is never offered it.
+void ForgetRecovery(std::string_view name) {
+    const std::string path = RecoveryPathOf(LevelFilePath(LevelManager.levelSubdirectory, name));
+    if (NameInUse(path)) EraseFile(path);
+}
+
+void MoveRecovery(std::string_view oldName, std::string_view newName) {
+    const std::string& dir = LevelManager.levelSubdirectory;
+    const std::string from = RecoveryPathOf(LevelFilePath(dir, oldName));
+    ForgetRecovery(newName);
+    if (NameInUse(from)) RenameFile(from, RecoveryPathOf(LevelFilePath(dir, newName)));
+}
+
 void DeleteLevel() {
     MessageBox(DELETE_X1, DELETE_Y1, DELETE_X2, DELETE_Y2, COLOUR_WHITE, COLOUR_BLUE, 15);
     SetTextColor(COLOUR_WHITE);
@@ -302,7 +318,10 @@ void DeleteLevel() {
     }
     std::string name = StripSpaces(SelectedName());
     int code = EraseFile(LevelFilePath(LevelManager.levelSubdirectory, name));
-    if (code != IO_OK) ReportFileError(code, FileNameOf(name));
+    if (code != IO_OK)
+        ReportFileError(code, FileNameOf(name));
+    else
+        ForgetRecovery(name);
     LevelManagerState& m = LevelManager;
     if (SelectedIndex() == m.fileCount && m.fileCount <= LEVEL_LIST_ROWS && m.selectedRow > 1)
         --m.selectedRow;
@@ -318,7 +337,10 @@ void DeleteLevel() {
 void RenameLevelFile(std::string_view oldName, std::string_view newName) {
     const std::string& dir = LevelManager.levelSubdirectory;
     int code = RenameFile(LevelFilePath(dir, oldName), LevelFilePath(dir, newName));
-    if (code != IO_OK) ReportFileError(code, FileNameOf(oldName));
+    if (code != IO_OK)
+        ReportFileError(code, FileNameOf(oldName));
+    else
+        MoveRecovery(oldName, newName);
 }
 
 void RenameLevel() {
@@ -361,8 +383,9 @@ void RenameLevel() {
 // Nothing is written when the source cannot be read.
 void CopyLevelFile(std::string_view source, std::string_view target) {
     const std::string& dir = LevelManager.levelSubdirectory;
-    if (DecipherIntoTmp(false, LevelFilePath(dir, source)) == IO_OK)
-        EncipherTmpInto(false, LevelFilePath(dir, target));
+    if (DecipherIntoTmp(false, LevelFilePath(dir, source)) == IO_OK &&
+        EncipherTmpInto(false, LevelFilePath(dir, target)) == IO_OK)
+        ForgetRecovery(target);
     int code = EraseFile(TMP_FILE);
     if (code != IO_OK && code != IO_FILE_NOT_FOUND) ReportFileError(code, TMP_FILE);
 }

@@ -466,3 +466,33 @@ TEST_F(ManagerTest, AFullListRefusesANewFileAndTheOptionsScreenListsTheSame) {
 }
 
 } // namespace
+
+// A drawing kept when a signal ended the editor goes with its level: deleted with it, moved
+// with a rename (dropping the one of the level replaced), and dropped when a copy replaces the
+// level, so no other level that later takes the name is offered it.
+TEST_F(ManagerTest, AKeptDrawingGoesWithItsLevel) {
+    PutLevel("A.LVL", Marked(5, 5));
+    PutLevel("B.LVL", Marked(6, 6));
+    PutLevel("C.LVL", Marked(7, 7));
+    PutFile("A.RCV", "a");
+    PutFile("B.RCV", "b");
+    PutFile("C.RCV", "c");
+    // Rename A to B (replacing B), copy B over C, delete B.
+    Manage({{K_F4, KEY_BACKSPACE, 'b', K_ENTER, 'y'},
+            Keys{K_F5, KEY_BACKSPACE} + Chars("C") + Keys{K_ENTER, 'y'},
+            {K_UP, K_F3, 'y'},
+            {K_ESC}});
+    EXPECT_FALSE(Exists("A.RCV"));
+    EXPECT_FALSE(Exists("C.RCV"));
+    EXPECT_FALSE(Exists("B.RCV"));
+    EXPECT_FALSE(Exists("B.LVL"));
+    EXPECT_EQ(Difference(LevelOnDisk("C.LVL"), Marked(5, 5)), "");
+}
+
+TEST_F(ManagerTest, ARenameTakesTheKeptDrawingAlong) {
+    PutLevel("A.LVL", Marked(5, 5));
+    PutFile("A.RCV", "kept");
+    Manage({{K_F4, KEY_BACKSPACE, 'd', K_ENTER}, {K_ESC}});
+    EXPECT_FALSE(Exists("A.RCV"));
+    EXPECT_EQ(GetFile("D.RCV"), "kept");
+}
