@@ -1,9 +1,9 @@
 #include "arsenal/blast.h"
 
 #include "world/cell_drawing.h"
-#include "arsenal/traps.h"
 #include "world/bonus.h"
 #include "world/match_state.h"
+#include "world/trap_table.h"
 #include "world/worms.h"
 
 namespace {

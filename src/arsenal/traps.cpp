@@ -45,18 +45,6 @@ bool HasSegmentIn(int w, const BlastArea& area) {
 
 } // namespace
 
-bool PlaceTrapAt(int x, int y) {
-    if (!OnGrid(x, y)) return false;
-    for (int i = 1; i <= TRAP_COUNT; ++i) {
-        TrapEntry& trap = Match.level.traps[static_cast<size_t>(i)];
-        if (trap.used) continue;
-        trap = TrapEntry{true, static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-        Match.content[x][y] = CONTENT_TRAP;
-        return true;
-    }
-    return false;
-}
-
 bool PlaceTrap(int p) {
     const Worm& worm = Match.worm[p];
     if (worm.length == 0) return false;
@@ -64,34 +52,6 @@ bool PlaceTrap(int p) {
     // A second trap on a cell would outlive the first as an entry whose cell holds nothing.
     if (tail == PARKED || HoldsTrap(tail.x, tail.y)) return false;
     return PlaceTrapAt(tail.x, tail.y);
-}
-
-int TrapIndexAt(int x, int y) {
-    for (int i = 1; i <= TRAP_COUNT; ++i) {
-        const TrapEntry& trap = Match.level.traps[static_cast<size_t>(i)];
-        if (trap.used && trap.x == x && trap.y == y) return i;
-    }
-    return 0;
-}
-
-void RemoveTrap(int index) {
-    if (index < 1 || index > TRAP_COUNT) return;
-    TrapEntry& trap = Match.level.traps[static_cast<size_t>(index)];
-    if (!trap.used) return;
-    trap.used = false;
-    if (HoldsTrap(trap.x, trap.y)) Match.content[trap.x][trap.y] = CONTENT_EMPTY;
-}
-
-void RemoveTrapAt(int x, int y) {
-    RemoveTrap(TrapIndexAt(x, y));
-}
-
-bool RestoreTrapAt(int x, int y) {
-    if (!OnGrid(x, y) || Match.content[x][y] != CONTENT_EMPTY || TrapIndexAt(x, y) == 0)
-        return false;
-    Match.content[x][y] = CONTENT_TRAP;
-    PutArenaGlyph(x, y, GLYPH_SUN, TRAP_COLOUR);
-    return true;
 }
 
 void ExplodeTrap(int x, int y) {

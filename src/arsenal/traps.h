@@ -4,27 +4,14 @@
 // bonus there is destroyed and placed anew.
 #pragma once
 
+#include "world/trap_table.h"
+
 // Segments a trap's blast takes from every worm it hits.
 constexpr int BLAST_LOSS = 6;
 
 // Places a trap on player p's tail cell; false when the trap table is full or a trap lies there
 // already (the Tripper is kept). Nothing is drawn: the tail covers the trap.
 bool PlaceTrap(int p);
-
-// Places a trap at (x, y) in the first free entry of the trap table; false when there is none.
-bool PlaceTrapAt(int x, int y);
-
-// The entry (1-100) of the trap at (x, y), the first one searching from 1; 0 for none.
-int TrapIndexAt(int x, int y);
-
-// Frees a trap entry, by its index or by its cell; the cell becomes empty unless something else
-// (a worm that stepped onto the trap) lies there now.
-void RemoveTrap(int index);
-void RemoveTrapAt(int x, int y);
-
-// A cell a wormhole portal covered is free again: a trap that lay under the portal shows and
-// counts again. Returns whether there was one.
-bool RestoreTrapAt(int x, int y);
 
 // The trap at (x, y) goes off: its blast is drawn, it is listed for erasing in the next tick, the
 // bonus inside the blast is placed anew, and every worm in the blast that has finished entering
