@@ -44,6 +44,13 @@ bool IsVertical(uint8_t command) {
     return command == DIR_UP || command == DIR_DOWN;
 }
 
+// A turn that repeats the last command queued or, with nothing queued, the direction the worm
+// moves in. A worm a Shield stopped does not move: any turn may set it off again.
+bool RepeatsTurn(const CommandQueue& q, const Worm& worm, uint8_t turn) {
+    if (q.count > 0) return q.commands[q.count] == turn;
+    return !worm.haltedByShield && worm.direction == turn;
+}
+
 void Repeat(std::string_view piece, int times) {
     for (int i = 0; i < times; ++i) Write(piece);
 }
@@ -419,19 +426,22 @@ void HandleGameKey(uint8_t key) {
                 name = left;
         }
         // A turn into the neck is not queued, unless the turn queued first leads away from it
-        // (left before down while moving up).
+        // (left before down while moving up). Nor is a turn the worm would already have taken:
+        // the repeats of a held key would otherwise fill the queue with the same turn and
+        // drop the next key pressed.
         if (!worm.frozen && worm.growth != 0 && !worm.computerControlled) {
             auto firstIs = [&q](bool (*test)(uint8_t)) {
                 return q.count > 0 && test(q.commands[1]);
             };
-            if (is(up) && (!TurnsIntoNeck(p, DIR_UP) || firstIs(IsHorizontal)))
-                PushCommand(q, DIR_UP);
-            if (is(left) && (!TurnsIntoNeck(p, DIR_LEFT) || firstIs(IsVertical)))
-                PushCommand(q, DIR_LEFT);
+            auto queue = [&q, &worm](uint8_t turn) {
+                if (!RepeatsTurn(q, worm, turn)) PushCommand(q, turn);
+            };
+            if (is(up) && (!TurnsIntoNeck(p, DIR_UP) || firstIs(IsHorizontal))) queue(DIR_UP);
+            if (is(left) && (!TurnsIntoNeck(p, DIR_LEFT) || firstIs(IsVertical))) queue(DIR_LEFT);
             if (is(down) && (!TurnsIntoNeck(p, DIR_DOWN) || firstIs(IsHorizontal)))
-                PushCommand(q, DIR_DOWN);
+                queue(DIR_DOWN);
             if (is(right) && (!TurnsIntoNeck(p, DIR_RIGHT) || firstIs(IsVertical)))
-                PushCommand(q, DIR_RIGHT);
+                queue(DIR_RIGHT);
         }
         if (!worm.computerControlled) {
             if (is(KeyNameFor(Match.settings, p, BIND_USE)) && worm.useCooldown == 0)

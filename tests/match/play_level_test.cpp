@@ -102,9 +102,10 @@ TEST_F(QueueTest, TurnsIntoTheNeckAreNotQueuedUnlessTheFirstQueuedTurnLeadsAway)
     } cases[] = {
         {{"LE", "RI"}, {DIR_LEFT, DIR_RIGHT}}, // both queued while moving up
         {{"DO"}, {}},                          // a reversal: nothing
-        {{"UP"}, {DIR_UP}},
+        {{"UP"}, {}},                         // the way it already goes: nothing
+        {{"LE", "LE", "UP", "UP"}, {DIR_LEFT, DIR_UP}}, // a repeat of the last one queued
         {{"LE", "DO"}, {DIR_LEFT, DIR_DOWN}}, // left first: down is queued anyway
-        {{"UP", "DO"}, {DIR_UP}},             // a vertical first turn does not excuse down
+        {{"UP", "DO"}, {}}, // up is the way it goes, down its neck
         {{"RETURN", "DO"}, {CMD_USE}},        // nor does an item command
         {{"+", "-"}, {CMD_NEXT_ITEM, CMD_PREV_ITEM}},
         {{"x", "E"}, {}}, // player 2's keys, lower case folded
@@ -137,11 +138,11 @@ TEST_F(QueueTest, ReversedControlsSwapUpWithDownAndLeftWithRight) {
     Match.queue[1] = CommandQueue{};
     Keys({"UP"}); // becomes down: a reversal while moving up
     EXPECT_EQ(Queue(1), std::vector<int>{});
-    Keys({"DO"}); // becomes up
-    EXPECT_EQ(Queue(1), std::vector<int>{DIR_UP});
+    Keys({"RI", "UP", "DO"}); // left, then down (the left turn leads away from the neck), up
+    EXPECT_EQ(Queue(1), (std::vector<int>{DIR_LEFT, DIR_DOWN, DIR_UP}));
     // Player 2's controls are not reversed.
-    Keys({"S"});
-    EXPECT_EQ(Queue(2), std::vector<int>{DIR_LEFT});
+    Keys({"E"});
+    EXPECT_EQ(Queue(2), std::vector<int>{DIR_UP});
 }
 
 TEST_F(QueueTest, NoTurnsForAFrozenEnteringOrComputerWormAndNoUseDuringTheCooldown) {
@@ -201,6 +202,29 @@ TEST_F(TickTest, ARefusedTurnIsDroppedSoLaterCommandsStillWork) {
     PlayTick();
     EXPECT_EQ(Head(1), (Position{8, 20}));
     EXPECT_EQ(Match.worm[1].status, WORM_ALIVE);
+}
+
+TEST_F(TickTest, AHeldDirectionKeyDoesNotHoldUpTheNextTurn) {
+    // Player 1, moving right, holds Down for a second (30 repeats) and then presses Right.
+    PlaceStraightWorm(1, {10, 10}, DIR_RIGHT, 5);
+    Match.level.currentDelay = static_cast<uint16_t>(TickDelayForSpeed(5));
+    for (uint64_t i = 0; i < 30; ++i) PushExtendedAt(33 * i, SCAN_DOWN);
+    PushExtendedAt(1000, SCAN_RIGHT);
+    while (Now() <= 1000) PlayTick(); // the last of these ticks read the Right
+    const Position turnedAt = Head(1);
+    EXPECT_EQ(turnedAt.x, 11);
+    EXPECT_GT(turnedAt.y, 15);
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{12, turnedAt.y}));
+}
+
+TEST_F(TickTest, AWormStoppedByAShieldDrivesOnWithItsOwnDirection) {
+    Match.worm[1].haltedByShield = true;
+    PushExtended(SCAN_UP);
+    PlayTick();
+    EXPECT_FALSE(Match.worm[1].haltedByShield);
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{10, 19}));
 }
 
 TEST_F(TickTest, OneQueuedTurnIsAppliedPerTick) {
