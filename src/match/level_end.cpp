@@ -5,6 +5,7 @@
 #include "match/bonus.h"
 #include "match/match_state.h"
 #include "match/movement.h"
+#include "match/play_level.h"
 
 #include <algorithm>
 #include <string>
@@ -183,6 +184,7 @@ void ShowLevelEnd() {
 }
 
 void ConfirmQuit() {
+    const uint64_t intoTick = HoldTickClock();
     MessageBox(30, 19, 50, 25, BOX_FG, BOX_BG, BOX_STEP_MS);
     BoxText(32, 21, COLOUR_WHITE, "Really quit game?");
     if (ChooseYesNo(37, 23, BOX_BG)) {
@@ -208,4 +210,5 @@ void ConfirmQuit() {
     RedrawWorms(false);
     RedrawBonus();
     SetTextBackground(COLOUR_BLACK);
+    ResumeTickClock(intoTick);
 }

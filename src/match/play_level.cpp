@@ -382,6 +382,17 @@ void TestLevelEnd() {
 
 } // namespace
 
+uint64_t HoldTickClock() {
+    const LevelState& level = Match.level;
+    const uint64_t now = Milliseconds();
+    return level.tickClockRunning && now > level.tickStartMs ? now - level.tickStartMs : 0;
+}
+
+void ResumeTickClock(uint64_t intoTick) {
+    LevelState& level = Match.level;
+    if (level.tickClockRunning) level.tickStartMs = Milliseconds() - intoTick;
+}
+
 void PollGameKeys(int times) {
     for (int i = 0; i < times; ++i)
         if (KeyPressed()) HandleGameKey(ReadKey());

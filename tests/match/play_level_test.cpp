@@ -308,6 +308,52 @@ TEST_F(TickTest, ATickLastsItsDelayWithTheQuarterWaitsAsOneWhenNothingFlies) {
     EXPECT_EQ(TickDelayForSpeed(10), 10);
 }
 
+TEST_F(TickTest, TheRestOfATickIsWaitedInFullAfterABoxThatHeldIt) {
+    // 85 ms: quarters of 21 ms and 1 ms left over. A box opens before the sub-steps (the roll of
+    // a random upgrade eaten, the quit question answered No) or in the fourth sub-step (the roll
+    // after a boosted worm's extra move); what the tick still had to wait then is waited after
+    // the box, quarter by quarter.
+    struct Case {
+        const char* what;
+        std::vector<int> waitsAfterBox;
+    } cases[] = {
+        {"roll", {84, 1}},
+        {"quit", {84, 1}},
+        {"boosted roll", {21, 21, 1}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Match.level.currentDelay = static_cast<uint16_t>(TickDelayForSpeed(5));
+        const std::string_view what = c.what;
+        if (what == "quit") {
+            PushKey(KEY_ESC);
+            PushKey('n');
+        } else {
+            Match.bonus = BonusState{};
+            Match.bonus.kind = BONUS_RANDOM_UPGRADE;
+            Match.bonus.x = 10;
+            Match.bonus.y = static_cast<uint8_t>(what == "roll" ? 19 : 18);
+            Match.content[10][Match.bonus.y] = CONTENT_BONUS;
+        }
+        if (what == "boosted roll") {
+            Match.worm[1].boostOn = true;
+            Match.worm[1].boostMoves = 5;
+        }
+        const std::vector<Wait> waits = WaitsOfOneTick();
+        ASSERT_GT(waits.size(), c.waitsAfterBox.size() + 2) << c.what;
+        const size_t first = waits.size() - c.waitsAfterBox.size();
+        std::vector<int> last;
+        for (size_t i = first; i < waits.size(); ++i) last.push_back(waits[i].ms);
+        EXPECT_EQ(last, c.waitsAfterBox) << c.what;
+        // They follow one another, from when the box closed to the end of the tick.
+        for (size_t i = first + 1; i < waits.size(); ++i)
+            EXPECT_EQ(waits[i].atMs, waits[i - 1].atMs + uint64_t(waits[i - 1].ms)) << c.what;
+        EXPECT_EQ(Now(), waits.back().atMs + uint64_t(waits.back().ms)) << c.what;
+        EXPECT_GT(waits[first].atMs, 150u) << c.what; // the box took its time
+        EXPECT_FALSE(Match.quitRequested) << c.what;
+    }
+}
+
 TEST_F(TickTest, TheTicksWorkDoesNotLengthenItAndAStallRestartsTheClock) {
     // 100 ms ticks; every key test costs 2 ms of work, one of them 300 ms (a stall).
     Match.level.currentDelay = static_cast<uint16_t>(TickDelayForSpeed(4));
