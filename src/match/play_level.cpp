@@ -30,6 +30,9 @@ int PlayerColour(int p) {
     return WORM_COLOUR[p];
 }
 
+// What covers "Press SPACE to start game..." once the level starts.
+constexpr std::string_view START_PROMPT_BLANKS = "                            "; // 28
+
 void ParkCursor() {
     GotoXY(PARK_X, PARK_Y);
 }
@@ -601,7 +604,7 @@ void PlayLevel(std::string_view levelName) {
     WaitForStart();
     if (Match.quitRequested) return;
     SetTextBackground(COLOUR_BLACK);
-    WriteXY(27, 46, std::string(28, ' '));
+    WriteXY(27, 46, START_PROMPT_BLANKS);
     PlaceBonus();
     while (!Match.quitRequested && !Match.level.levelOver) {
         PlayTick();
