@@ -183,7 +183,7 @@ void TakeEatenBonus() {
     if (Match.bonus.taker != 0) TakeBonus(Match.bonus.taker);
 }
 
-// 13.1 The use cooldowns count down; a projectile fired this tick sets off from the head.
+// The use cooldowns count down; a projectile fired this tick sets off from the head.
 void LaunchProjectiles() {
     for (int p = 1; p <= 2; ++p) {
         Worm& worm = Match.worm[p];
@@ -192,7 +192,7 @@ void LaunchProjectiles() {
     }
 }
 
-// 13.2 An active Laser beam starts from its player's head.
+// An active Laser beam starts from its player's head.
 void AimLasers() {
     for (int p = 1; p <= 2; ++p) {
         LaserBeam& laser = Match.level.laser[p];
@@ -202,12 +202,12 @@ void AimLasers() {
     }
 }
 
-// 13.4 The Laser beams are traced, player 1's first (TraceLaser).
+// The Laser beams are traced, player 1's first (TraceLaser).
 void TraceLasers() {
     for (int p = 1; p <= 2; ++p) TraceLaser(p);
 }
 
-// A boosted player's extra move in sub-step 3.
+// A boosted player's extra move, in the fourth of the five sub-steps.
 void BoostMove(int p) {
     Worm& worm = Match.worm[p];
     if (worm.computerControlled) SteerWorm(p);
@@ -239,7 +239,7 @@ void WaitForQuarter(int s) {
     DelayUntil(level.tickStartMs + static_cast<uint64_t>(s * (level.currentDelay / 4)));
 }
 
-// 13.6 Five sub-steps with a quarter of the tick waited after each of the last four: projectiles
+// Five sub-steps with a quarter of the tick waited after each of the last four: projectiles
 // fly a cell in each, and a boosted worm makes its extra move in the fourth.
 void RunSubSteps() {
     // With no projectile in flight, no Laser traced and no worm Boosted, a sub-step changes
@@ -260,7 +260,7 @@ void RunSubSteps() {
     }
 }
 
-// 13.7 The Autopilot and the Reverser run out.
+// The Autopilot and the Reverser run out.
 void CountDownControlEffects() {
     for (int p = 1; p <= 2; ++p) {
         Worm& worm = Match.worm[p];
@@ -277,7 +277,7 @@ void CountDownControlEffects() {
     }
 }
 
-// 13.8 A buddyworm whose life has run out leaves the arena tail first, a segment a tick.
+// A buddyworm whose life has run out leaves the arena tail first, a segment a tick.
 void BuddywormLife() {
     for (int b = 3; b <= 4; ++b) {
         Worm& worm = Match.worm[b];
@@ -300,7 +300,7 @@ void BuddywormLife() {
     }
 }
 
-// 13.9 The Bogger wears off; the effect timers, thaws and waves advance.
+// The Bogger wears off; the effect timers, thaws and waves advance.
 void CountDownBogAndWaves() {
     for (int w = 1; w <= WORM_COUNT; ++w) {
         Worm& worm = Match.worm[w];
@@ -326,7 +326,7 @@ void StartTickClock() {
     level.tickClockRunning = true;
 }
 
-// 13.12 The rest of the tick is waited out: it ends currentDelay after its start.
+// The rest of the tick is waited out: it ends currentDelay after its start.
 void WaitOutTick() {
     LevelState& level = Match.level;
     level.tickEndMs = level.tickStartMs + level.currentDelay;
@@ -334,14 +334,15 @@ void WaitOutTick() {
     DelayUntil(level.tickEndMs);
 }
 
-// 13.7-13.9 The count-downs after the sub-steps.
+// The count-downs after the sub-steps: the Autopilot and the Reverser, the buddyworms' life,
+// the Bogger, the effect timers and waves.
 void CountDownTimers() {
     CountDownControlEffects();
     BuddywormLife();
     CountDownBogAndWaves();
 }
 
-// 13.10-13.11 The keys read after the sub-steps, and the players' first queued commands.
+// The keys read after the sub-steps, and the players' first queued commands applied.
 void ReadKeysAndApplyCommands() {
     PollGameKeys(5);
     ApplyFirstCommand(1);
@@ -369,12 +370,12 @@ void EndQuietTick() {
     WaitOutTick();
 }
 
-// 13.13 The Laser beams are erased, player 1's first (EraseLaser).
+// The Laser beams are erased, player 1's first (EraseLaser).
 void EraseLasers() {
     for (int p = 1; p <= 2; ++p) EraseLaser(p);
 }
 
-// 13.14 A player who reached the level goal ends the level.
+// A player who reached the level goal ends the level, and so does a confirmed quit.
 void TestLevelEnd() {
     const auto& score = Match.scores.levelScore;
     int goal = Match.settings.levelGoal;
