@@ -117,7 +117,7 @@ void Hit(int kind, int h) {
         worm.effectTimer = 0;
         break;
     }
-    default: break; // a Blocker never enters an occupied cell
+    default: break; // a Blocker harms no worm: it stops short of one, or is spent under one
     }
 }
 

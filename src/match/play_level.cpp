@@ -313,8 +313,9 @@ void CountDownBogAndWaves() {
 }
 
 // The tick starts when the last one was due to end, so that the time the work takes and late
-// wake-ups do not add up; after a tick that ran more than a whole tick over (a box was open, the
-// machine stalled), or at the level's first tick, it starts now.
+// wake-ups do not add up; after a tick that ran more than a whole tick over (the machine
+// stalled; a box holds the tick's clock while it is open), or at the level's first tick, it
+// starts now.
 void StartTickClock() {
     LevelState& level = Match.level;
     const uint64_t now = Milliseconds();
