@@ -54,6 +54,14 @@ bool PlaceTrap(int p) {
     return PlaceTrapAt(tail.x, tail.y);
 }
 
+void BuryTrapAt(int x, int y) {
+    const int index = TrapIndexAt(x, y);
+    const PendingExplosions& pending = Match.level.pendingExplosions;
+    for (int i = 1; i <= pending.count; ++i)
+        if (pending.index[static_cast<size_t>(i)] == index) return;
+    RemoveTrap(index);
+}
+
 void ExplodeTrap(int x, int y) {
     DrawBlast(x, y, '*');
 

@@ -13,6 +13,10 @@ constexpr int BLAST_LOSS = 6;
 // already (the Tripper is kept). Nothing is drawn: the tail covers the trap.
 bool PlaceTrap(int p);
 
+// A wall has landed on the trap at (x, y): the trap leaves the table, at once or, when it went
+// off this tick, as its blast is erased in the next.
+void BuryTrapAt(int x, int y);
+
 // The trap at (x, y) goes off: its blast is drawn, it is listed for erasing in the next tick, the
 // bonus inside the blast is placed anew, and every worm in the blast that has finished entering
 // and is not immune loses BLAST_LOSS segments (fewer if it dies).

@@ -11,7 +11,19 @@ void BoxText(int x, int y, int colour, std::string_view text) {
     WriteXY(x, y, text);
 }
 
+uint64_t HoldTickClock() {
+    const LevelState& level = Match.level;
+    const uint64_t now = Milliseconds();
+    return level.tickClockRunning && now > level.tickStartMs ? now - level.tickStartMs : 0;
+}
+
+void ResumeTickClock(uint64_t intoTick) {
+    LevelState& level = Match.level;
+    if (level.tickClockRunning) level.tickStartMs = Milliseconds() - intoTick;
+}
+
 void ConfirmQuit() {
+    const uint64_t intoTick = HoldTickClock();
     MessageBox(30, 19, 50, 25, BOX_FG, BOX_BG, BOX_STEP_MS);
     BoxText(32, 21, COLOUR_WHITE, "Really quit game?");
     if (ChooseYesNo(37, 23, BOX_BG)) {
@@ -37,4 +49,5 @@ void ConfirmQuit() {
     RedrawWorms(false);
     RedrawBonus();
     SetTextBackground(COLOUR_BLACK);
+    ResumeTickClock(intoTick);
 }

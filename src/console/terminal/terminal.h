@@ -47,6 +47,18 @@ struct Capabilities {
     bool lastCellScrolls = false;
 };
 
+// Bytes for the terminal, gathered in a fixed room: what is gathered is sent when the room is
+// full (a flush of the whole screen in many colours then goes out in a few writes) and at the end
+// of every flush, so that no memory is allocated while the game runs. A sink that does not send
+// only counts what it is given (to price a cursor move and colour change).
+constexpr size_t OUTPUT_ROOM = 16384;
+struct OutputBytes {
+    std::array<char, OUTPUT_ROOM> room{};
+    size_t length = 0;
+    size_t counted = 0; // bytes given since the last Clear
+    bool sends = true;
+};
+
 // What the platform knows of the terminal's cursor and current colours.
 struct OutputState {
     bool cursorKnown = false;
@@ -75,7 +87,7 @@ struct TerminalState {
     std::array<AttributeLook, 256> looks{};
     Capabilities caps;
     OutputState output;
-    std::string pending; // bytes for the terminal, sent at the end of a flush
+    OutputBytes pending; // bytes for the terminal, sent at the end of a flush
     bool hasAlternateScreen = true;
     // What the terminal shows of the game's screen, and where the screen starts in it.
     std::array<ScreenCell, CELL_COUNT> shown{};
