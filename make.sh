@@ -27,6 +27,7 @@ ensure_tools() {
         [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
         command -v tmux >/dev/null || missing+=(tmux)
         command -v clang++ >/dev/null || missing+=(clang)
+        command -v clang-format >/dev/null || missing+=(clang-format)
         command -v groff >/dev/null || missing+=(groff-base)
     fi
     if [ ${#missing[@]} -gt 0 ]; then

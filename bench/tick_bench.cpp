@@ -5,10 +5,10 @@
 #include "arsenal/use_item.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
+#include "match/play_level.h"
 #include "world/bonus.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
-#include "match/play_level.h"
 #include "world/options_file.h"
 
 #include <benchmark/benchmark.h>

@@ -17,11 +17,11 @@
 #include "arsenal/kinds.h"
 #include "arsenal/selection.h"
 #include "arsenal/use_item.h"
+#include "between/match_driver.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
-#include "between/match_driver.h"
-#include "world/match_state.h"
 #include "match/play_level.h"
+#include "world/match_state.h"
 #include "world/options_file.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "arsenal/blast.h"
 
-#include "world/cell_drawing.h"
 #include "world/bonus.h"
+#include "world/cell_drawing.h"
 #include "world/match_state.h"
 #include "world/trap_table.h"
 #include "world/worms.h"

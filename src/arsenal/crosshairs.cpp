@@ -1,8 +1,8 @@
 #include "arsenal/crosshairs.h"
 
-#include "world/cell_drawing.h"
 #include "arsenal/kinds.h"
 #include "world/bonus.h"
+#include "world/cell_drawing.h"
 #include "world/match_state.h"
 
 namespace {

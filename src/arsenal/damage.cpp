@@ -1,7 +1,7 @@
 #include "arsenal/damage.h"
 
-#include "world/cell_drawing.h"
 #include "console/widgets.h"
+#include "world/cell_drawing.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
 #include "world/worms.h"

@@ -1,8 +1,8 @@
 #include "arsenal/devices.h"
 
-#include "world/cell_drawing.h"
 #include "console/console.h"
 #include "world/bonus.h"
+#include "world/cell_drawing.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
 

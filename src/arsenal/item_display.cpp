@@ -1,7 +1,7 @@
 #include "arsenal/item_display.h"
 
-#include "world/cell_drawing.h"
 #include "arsenal/kinds.h"
+#include "world/cell_drawing.h"
 #include "world/match_state.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "arsenal/projectiles.h"
 
 #include "arsenal/blast.h"
-#include "world/cell_drawing.h"
 #include "arsenal/damage.h"
 #include "arsenal/traps.h"
 #include "world/bonus.h"
+#include "world/cell_drawing.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
 #include "world/worms.h"

@@ -1,10 +1,10 @@
 #include "arsenal/traps.h"
 
 #include "arsenal/blast.h"
-#include "world/cell_drawing.h"
 #include "arsenal/damage.h"
 #include "console/console.h"
 #include "world/bonus.h"
+#include "world/cell_drawing.h"
 #include "world/match_state.h"
 
 #include <cstdint>

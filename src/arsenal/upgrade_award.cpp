@@ -4,9 +4,9 @@
 #include "arsenal/kinds.h"
 #include "arsenal/selection.h"
 #include "console/console.h"
+#include "world/match_boxes.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
-#include "world/match_boxes.h"
 #include "world/worms.h"
 
 #include <algorithm>

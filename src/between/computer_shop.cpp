@@ -192,8 +192,7 @@ ShopAction ComputerShopStep(int p) {
         // favourite whose roll cannot fail it would be chosen again and again without end: the
         // visit ends instead. A roll that can fail gives the other kinds their turn sooner or
         // later.
-        if (kind != 0 && s.refused[static_cast<size_t>(kind)] &&
-            v[kind] - FAVOURITE_MARGIN > 100)
+        if (kind != 0 && s.refused[static_cast<size_t>(kind)] && v[kind] - FAVOURITE_MARGIN > 100)
             kind = 0;
         if (kind != 0) {
             s.target = static_cast<uint8_t>(kind);

@@ -45,7 +45,9 @@ void RunMatch(const MatchSettings& settings) {
             Match.scores.total[p] =
                 Saturated(Match.scores.total[p] + Match.scores.levelScore[p][levelNo]);
 
-        if (!Match.quitRequested && !ShowResults(Match.settings, Match.scores, Match.outcome, levelNo, humanColour)) Match.quitRequested = true;
+        if (!Match.quitRequested &&
+            !ShowResults(Match.settings, Match.scores, Match.outcome, levelNo, humanColour))
+            Match.quitRequested = true;
 
         for (int p = 1; p <= 2; ++p) {
             Worm& worm = Match.worm[p];

@@ -303,7 +303,9 @@ template <int FOLLOWERS> struct FillWork {
         }
     }
     // The mark that follower b gives the cells numbered now.
-    uint8_t MarkOf(const Follower& b) const { return static_cast<uint8_t>(mv ^ b.flip); }
+    uint8_t MarkOf(const Follower& b) const {
+        return static_cast<uint8_t>(mv ^ b.flip);
+    }
     // The first entry from i on that may have a free neighbour, or past when there is none
     // before past.
     int NextLive(int i, int past) const {
@@ -315,7 +317,9 @@ template <int FOLLOWERS> struct FillWork {
         }
         return std::min(word * 64 + __builtin_ctzll(bits), past);
     }
-    void ClearLive(int i) { live[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+    void ClearLive(int i) {
+        live[i >> 6] &= ~(uint64_t{1} << (i & 63));
+    }
     bool IsFree(int x, int y) const {
         return x >= 0 && x <= ARENA_WIDTH + 1 && y >= 0 && y < 64 && ((free[x] >> y) & 1);
     }
@@ -413,10 +417,9 @@ template <int FOLLOWERS> struct FillWork {
 #if defined(__SSE2__)
         static_assert((ARENA_WIDTH - 2) * (ARENA_HEIGHT - 2) + 1 + 7 <= ARENA_CELLS,
                       "a run's last store of entries stays inside the list");
-        __m128i entry = _mm_add_epi16(
-            _mm_set1_epi16(static_cast<int16_t>(first)),
-            _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                            _mm_set1_epi16(static_cast<int16_t>(step))));
+        __m128i entry = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(first)),
+                                      _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                                      _mm_set1_epi16(static_cast<int16_t>(step))));
         const __m128i entryStep = _mm_set1_epi16(static_cast<int16_t>(8 * step));
         for (int k = 0; k < n; k += 8) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + k * sizeof(Position)), entry);

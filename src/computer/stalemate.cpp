@@ -29,10 +29,10 @@ struct PlayerSnapshot {
     uint8_t selected = 0;
     uint8_t wantedItem = 0;
     TargetCode target = 0;
-    bool haltedByShield = false, frozen = false, cloaked = false, phased = false,
-         immune = false, bogged = false, boostOn = false, wormholeOn = false;
-    int16_t autopilotTimer = 0, bogTimer = 0, reversedTimer = 0, boostMoves = 0,
-            effectTimer = 0, thawCounter = 0;
+    bool haltedByShield = false, frozen = false, cloaked = false, phased = false, immune = false,
+         bogged = false, boostOn = false, wormholeOn = false;
+    int16_t autopilotTimer = 0, bogTimer = 0, reversedTimer = 0, boostMoves = 0, effectTimer = 0,
+            thawCounter = 0;
     uint8_t pendingEffect = 0;
     // His buddyworm: a buddyworm's life runs down while it is out.
     bool buddyActive = false;
@@ -54,7 +54,7 @@ struct StalemateWatch {
     uint32_t lastTick = 0;
     bool watching = false;
     PairSnapshot saved;
-    int window = 1;  // choices a saved snapshot waits for the play to come back
+    int window = 1;    // choices a saved snapshot waits for the play to come back
     int sinceBack = 0; // choices since the play was last at the saved snapshot
     int stretch = 0;   // choices since the snapshot was saved
 };

@@ -116,8 +116,7 @@ int ScreenOrigin(int available, int needed);
 
 // Hands each byte of a terminfo string (already parameterised) to put, without its padding
 // delays ("$<5>"), which no terminal emulator needs.
-template <class Put>
-void ForEachCapabilityByte(const char* capability, Put put) {
+template <class Put> void ForEachCapabilityByte(const char* capability, Put put) {
     if (capability == nullptr) return;
     for (const char* c = capability; *c != '\0'; ++c) {
         if (c[0] == '$' && c[1] == '<') {

@@ -172,9 +172,11 @@ void UndoLastAction() {
 void ShowEntryPoints() {
     SetTextBackground(COLOUR_BLACK);
     SetTextColor(COLOUR_LIGHT_CYAN);
-    WriteXY(ENTRANCE[1].cell.x, ENTRANCE[1].cell.y, std::string(1, static_cast<char>(GLYPH_ARROW_RIGHT)));
+    WriteXY(ENTRANCE[1].cell.x, ENTRANCE[1].cell.y,
+            std::string(1, static_cast<char>(GLYPH_ARROW_RIGHT)));
     SetTextColor(COLOUR_LIGHT_GREEN);
-    WriteXY(ENTRANCE[2].cell.x, ENTRANCE[2].cell.y, std::string(1, static_cast<char>(GLYPH_ARROW_LEFT)));
+    WriteXY(ENTRANCE[2].cell.x, ENTRANCE[2].cell.y,
+            std::string(1, static_cast<char>(GLYPH_ARROW_LEFT)));
     Editor.entryPointsShown = true;
 }
 

@@ -3,8 +3,8 @@
 #include "console/console.h"
 #include "console/widgets.h"
 #include "world/bonus.h"
-#include "world/match_state.h"
 #include "world/match_boxes.h"
+#include "world/match_state.h"
 #include "world/worms.h"
 
 #include <algorithm>
@@ -121,4 +121,3 @@ void ShowLevelEnd() {
     }
     WaitForSpace();
 }
-

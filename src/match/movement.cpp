@@ -1,6 +1,5 @@
 #include "match/movement.h"
 
-#include "world/cell_drawing.h"
 #include "arsenal/selection.h"
 #include "arsenal/traps.h"
 #include "arsenal/use_item.h"
@@ -8,6 +7,7 @@
 #include "computer/steering.h"
 #include "console/console.h"
 #include "console/widgets.h"
+#include "world/cell_drawing.h"
 #include "world/match_state.h"
 #include "world/message_line.h"
 #include "world/worms.h"
@@ -18,12 +18,10 @@ bool IsParked(const Position& p) {
     return p == PARKED;
 }
 
-
 bool FullyGrown(int w) {
     const Worm& worm = Match.worm[w];
     return IsPlayerWorm(w) ? worm.growth > Match.settings.startLength : worm.growth > 6;
 }
-
 
 // Worm w's segments from its tail down to the wave's front, in the colour of the pending effect.
 void DrawWave(int w) {
@@ -283,9 +281,6 @@ void MoveWorm(int w) {
     // Traps near the head may go off now.
     CheckTrapsNear(worm.body[1].x, worm.body[1].y);
 }
-
-
-
 
 void EffectWaveStep(int w) {
     Worm& worm = Match.worm[w];

@@ -12,14 +12,14 @@
 #include "computer/steering.h"
 #include "console/console.h"
 #include "levels/build_arena.h"
-#include "world/bonus.h"
-#include "world/keys.h"
 #include "match/level_end.h"
-#include "world/match_state.h"
-#include "world/message_line.h"
 #include "match/movement.h"
 #include "match/take_bonus.h"
+#include "world/bonus.h"
+#include "world/keys.h"
 #include "world/match_boxes.h"
+#include "world/match_state.h"
+#include "world/message_line.h"
 #include "world/worms.h"
 
 #include <string>
@@ -454,8 +454,7 @@ void HandleGameKey(uint8_t key) {
             };
             if (is(up) && (!TurnsIntoNeck(p, DIR_UP) || firstIs(IsHorizontal))) queue(DIR_UP);
             if (is(left) && (!TurnsIntoNeck(p, DIR_LEFT) || firstIs(IsVertical))) queue(DIR_LEFT);
-            if (is(down) && (!TurnsIntoNeck(p, DIR_DOWN) || firstIs(IsHorizontal)))
-                queue(DIR_DOWN);
+            if (is(down) && (!TurnsIntoNeck(p, DIR_DOWN) || firstIs(IsHorizontal))) queue(DIR_DOWN);
             if (is(right) && (!TurnsIntoNeck(p, DIR_RIGHT) || firstIs(IsVertical)))
                 queue(DIR_RIGHT);
         }

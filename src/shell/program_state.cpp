@@ -6,12 +6,12 @@
 #include "editor/editor_screen.h"
 #include "editor/level_manager.h"
 #include "manual/manual.h"
-#include "world/match_state.h"
 #include "setup/controls.h"
 #include "setup/game_options.h"
 #include "setup/hiscores.h"
 #include "setup/level_select.h"
 #include "shell/main_menu.h"
+#include "world/match_state.h"
 
 void ResetProgramState() {
     ResetConsole();

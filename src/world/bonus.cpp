@@ -101,8 +101,8 @@ void ForgetDistances(DistanceMap& map) {
         const __m128i setPair = _mm_set1_epi64x(static_cast<long long>(set));
         auto rewritePair = [&](size_t at) {
             auto* const pair = reinterpret_cast<__m128i*>(bytes + at);
-            _mm_storeu_si128(
-                pair, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(pair), keepPair), setPair));
+            _mm_storeu_si128(pair,
+                             _mm_or_si128(_mm_and_si128(_mm_loadu_si128(pair), keepPair), setPair));
         };
         for (; w + 3 < WORDS; w += 4) {
             rewritePair(w * sizeof(uint64_t));

@@ -511,7 +511,7 @@ struct MatchState {
     std::array<Arsenal, 3> arsenal{}; // per player
     ScoreTable scores;
     LevelOutcome outcome{};
-    uint8_t levelNo = 1;                             // the level being played, 1-based
+    uint8_t levelNo = 1; // the level being played, 1-based
     bool quitRequested = false;
     // For the headless simulator: a level ends like a quit after this many ticks (0: no cap).
     uint32_t tickCap = 0;

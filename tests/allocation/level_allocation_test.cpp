@@ -2,8 +2,8 @@
 // to count the allocations made while a level is played.
 #include "arsenal/kinds.h"
 #include "harness.h"
-#include "world/match_state.h"
 #include "match/play_level.h"
+#include "world/match_state.h"
 #include "world/options_file.h"
 
 #include <cstdlib>

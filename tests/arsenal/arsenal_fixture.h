@@ -2,11 +2,11 @@
 // helpers to hand out items and to watch the screen during the waits of a tick.
 #pragma once
 
-#include "play_fixture.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
-#include "world/match_state.h"
 #include "match/play_level.h"
+#include "play_fixture.h"
+#include "world/match_state.h"
 
 #include <functional>
 #include <string>

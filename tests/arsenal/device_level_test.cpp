@@ -1,9 +1,9 @@
 // A whole level in which both players use every device, driven by key strokes, leaves nothing on
 // the screen that the arena, the worms, the bonus and the traps do not account for.
-#include "play_fixture.h"
 #include "arsenal/devices.h"
-#include "world/bonus.h"
 #include "match/play_level.h"
+#include "play_fixture.h"
+#include "world/bonus.h"
 
 #include <array>
 #include <string>

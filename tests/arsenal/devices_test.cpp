@@ -1,11 +1,11 @@
-#include "play_fixture.h"
 #include "arsenal/crosshairs.h"
 #include "arsenal/devices.h"
 #include "arsenal/traps.h"
 #include "arsenal/use_item.h"
-#include "world/bonus.h"
 #include "match/movement.h"
 #include "match/play_level.h"
+#include "play_fixture.h"
+#include "world/bonus.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "play_fixture.h"
 #include "arsenal/blast.h"
 #include "arsenal/traps.h"
 #include "arsenal/use_item.h"
-#include "world/bonus.h"
 #include "match/level_end.h"
 #include "match/movement.h"
+#include "play_fixture.h"
+#include "world/bonus.h"
 #include "world/worms.h"
 
 #include <cstdlib>

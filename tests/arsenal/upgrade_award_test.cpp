@@ -1,8 +1,8 @@
 #include "arsenal/upgrade_award.h"
 #include "arsenal_fixture.h"
+#include "match/take_bonus.h"
 #include "world/bonus.h"
 #include "world/message_line.h"
-#include "match/take_bonus.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
+#include "between/match_driver.h"
 #include "between/shop.h"
 #include "harness.h"
-#include "between/match_driver.h"
-#include "world/match_state.h"
 #include "setup/hiscores.h"
+#include "world/match_state.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "computer_fixture.h"
-#include "world/bonus.h"
 #include "match/play_level.h"
+#include "world/bonus.h"
 
 #include <array>
 #include <limits>
@@ -162,8 +162,7 @@ TEST_F(ComputerLevelTest, TwoComputersCirclingEachOtherForGoodAreSentToTheBonusA
     EXPECT_EQ(Match.arsenal[1].count[KIND_LASER], 3);
     EXPECT_EQ(Match.arsenal[2].count[KIND_LASER], 4);
     // Then they break off, and the level ends by its own rules: a crash, a death or the goal.
-    while (!Match.level.levelOver && Match.level.ticksPlayed < 5000 && onTheRing(1) &&
-           onTheRing(2))
+    while (!Match.level.levelOver && Match.level.ticksPlayed < 5000 && onTheRing(1) && onTheRing(2))
         tick();
     EXPECT_LT(Match.level.ticksPlayed, 1000u);
     while (!Match.level.levelOver && Match.level.ticksPlayed < 5000) tick();

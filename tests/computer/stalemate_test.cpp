@@ -50,7 +50,9 @@ TEST_F(StalemateTest, OnlyPlayThatKeepsComingBackUnchangedIsAStalemate) {
          },
          false},
         {"player 2's controls are reversed for a while",
-         [](int i) { Match.worm[2].reversedTimer = static_cast<int16_t>(i < 50 ? 300 - 6 * i : 0); },
+         [](int i) {
+             Match.worm[2].reversedTimer = static_cast<int16_t>(i < 50 ? 300 - 6 * i : 0);
+         },
          true},
         {"a Laser is used now and then",
          [](int i) { Match.arsenal[1].count[KIND_LASER] = static_cast<uint8_t>(30 - i / 80); },

@@ -39,10 +39,8 @@ TEST_F(RecoveryTest, CtrlCAsksTheQuitQuestionAsEscDoes) {
     PutLevel("MAZE.LVL", Marked());
     const std::string before = GetFile("MAZE.LVL");
     // Ctrl-C, then Ctrl-C in the question (as ESC there: "Don't quit"), then "Don't save".
-    EXPECT_FALSE(Edit({{K_SPACE, SCRIPTED_INTERRUPT},
-                       {SCRIPTED_INTERRUPT},
-                       {K_ESC},
-                       {K_RIGHT, K_ENTER}}));
+    EXPECT_FALSE(
+        Edit({{K_SPACE, SCRIPTED_INTERRUPT}, {SCRIPTED_INTERRUPT}, {K_ESC}, {K_RIGHT, K_ENTER}}));
     EXPECT_EQ(ShotText(0, 15, 21, 53), "Changes have been made since the last time you saved.");
     EXPECT_EQ(ShotText(1, 13, 21, 57), std::string(57, ' '));
     EXPECT_EQ(ShotText(1, 40, 23, 1), "║");
@@ -76,8 +74,7 @@ TEST_F(RecoveryTest, ASignalKeepsUnsavedWorkBesideTheLevelAndNeverTouchesTheLeve
         EXPECT_FALSE(Exists("KS3.TMP")) << c.what;
         ASSERT_TRUE(Exists("MAZE.RCV")) << c.what;
         // Enciphered in the level file format, holding the grid as it stood.
-        EXPECT_EQ(GetFile("MAZE.RCV"),
-                  EncipherFileText(LevelFileText(Editor.grid), LEVEL_FILE_KEY))
+        EXPECT_EQ(GetFile("MAZE.RCV"), EncipherFileText(LevelFileText(Editor.grid), LEVEL_FILE_KEY))
             << c.what;
         EXPECT_EQ(Difference(LevelOnDisk("MAZE.RCV"), Editor.grid), "") << c.what;
     }
@@ -94,9 +91,9 @@ TEST_F(RecoveryTest, NoRecoveryFileWithoutUnsavedWork) {
         const char* what;
         Keys keys;
     };
-    for (const Case& c : {Case{"nothing drawn", {K_RIGHT}},
-                          Case{"drawn and saved", {K_SPACE, 's', K_SPACE}},
-                          Case{"drawn, saved, in the saved box", {K_SPACE, 's'}}}) {
+    for (const Case& c :
+         {Case{"nothing drawn", {K_RIGHT}}, Case{"drawn and saved", {K_SPACE, 's', K_SPACE}},
+          Case{"drawn, saved, in the saved box", {K_SPACE, 's'}}}) {
         PutLevel("MAZE.LVL", Marked());
         ResetEditorState();
         EXPECT_TRUE(Edit({c.keys + Keys{SCRIPTED_TERMINATE}})) << c.what;

@@ -3,11 +3,11 @@
 #include "console/files.h"
 #include "levels/build_arena.h"
 #include "levels/level_file.h"
-#include "world/options_file.h"
 #include "setup/level_select.h"
+#include "world/options_file.h"
 
-#include "options_fixture.h"
 #include "editor_fixture.h"
+#include "options_fixture.h"
 
 #include <filesystem>
 

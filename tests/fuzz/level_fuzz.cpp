@@ -6,9 +6,9 @@
 #include "console/memory_platform.h"
 #include "fuzz_checks.h"
 #include "levels/build_arena.h"
-#include "world/options_file.h"
 #include "levels/cipher.h"
 #include "levels/level_file.h"
+#include "world/options_file.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "harness.h"
+#include "match/play_level.h"
+#include "match/take_bonus.h"
+#include "play_fixture.h"
 #include "world/bonus.h"
 #include "world/match_state.h"
-#include "match/play_level.h"
-#include "play_fixture.h"
-#include "match/take_bonus.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,8 +1,8 @@
 #include "harness.h"
-#include "world/bonus.h"
 #include "match/level_end.h"
-#include "world/match_state.h"
+#include "world/bonus.h"
 #include "world/match_boxes.h"
+#include "world/match_state.h"
 #include "world/worms.h"
 
 #include <string>

@@ -1,8 +1,8 @@
-#include "world/bonus.h"
 #include "match/movement.h"
 #include "match/play_level.h"
-#include "play_fixture.h"
 #include "match/take_bonus.h"
+#include "play_fixture.h"
+#include "world/bonus.h"
 #include "world/worms.h"
 
 using MovementTest = PlayTest;

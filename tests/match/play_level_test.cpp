@@ -1,9 +1,9 @@
 #include "arsenal/kinds.h"
-#include "world/keys.h"
-#include "world/message_line.h"
 #include "match/movement.h"
 #include "match/play_level.h"
 #include "play_fixture.h"
+#include "world/keys.h"
+#include "world/message_line.h"
 #include "world/options_file.h"
 
 #include <map>
@@ -100,13 +100,13 @@ TEST_F(QueueTest, TurnsIntoTheNeckAreNotQueuedUnlessTheFirstQueuedTurnLeadsAway)
         std::initializer_list<std::string_view> keys;
         std::vector<int> player1;
     } cases[] = {
-        {{"LE", "RI"}, {DIR_LEFT, DIR_RIGHT}}, // both queued while moving up
-        {{"DO"}, {}},                          // a reversal: nothing
-        {{"UP"}, {}},                         // the way it already goes: nothing
+        {{"LE", "RI"}, {DIR_LEFT, DIR_RIGHT}},          // both queued while moving up
+        {{"DO"}, {}},                                   // a reversal: nothing
+        {{"UP"}, {}},                                   // the way it already goes: nothing
         {{"LE", "LE", "UP", "UP"}, {DIR_LEFT, DIR_UP}}, // a repeat of the last one queued
-        {{"LE", "DO"}, {DIR_LEFT, DIR_DOWN}}, // left first: down is queued anyway
-        {{"UP", "DO"}, {}}, // up is the way it goes, down its neck
-        {{"RETURN", "DO"}, {CMD_USE}},        // nor does an item command
+        {{"LE", "DO"}, {DIR_LEFT, DIR_DOWN}},           // left first: down is queued anyway
+        {{"UP", "DO"}, {}},                             // up is the way it goes, down its neck
+        {{"RETURN", "DO"}, {CMD_USE}},                  // nor does an item command
         {{"+", "-"}, {CMD_NEXT_ITEM, CMD_PREV_ITEM}},
         {{"x", "E"}, {}}, // player 2's keys, lower case folded
     };

@@ -1,6 +1,6 @@
 #include "console/platform.h"
-#include "options_fixture.h"
 #include "harness.h"
+#include "options_fixture.h"
 #include "setup/game_options.h"
 #include "setup/level_select.h"
 #include "shell/main_menu.h"

@@ -1,5 +1,5 @@
-#include "world/match_state.h"
 #include "shell/program_state.h"
+#include "world/match_state.h"
 
 #include <gtest/gtest.h>
 

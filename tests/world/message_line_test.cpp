@@ -1,5 +1,5 @@
-#include "world/message_line.h"
 #include "play_fixture.h"
+#include "world/message_line.h"
 
 using MessageLineTest = PlayTest;
 

@@ -1,7 +1,7 @@
 #include "console/files.h"
-#include "options_fixture.h"
 #include "harness.h"
 #include "levels/build_arena.h"
+#include "options_fixture.h"
 #include "world/options_file.h"
 
 #include <filesystem>
