@@ -28,6 +28,7 @@ ensure_tools() {
         command -v tmux >/dev/null || missing+=(tmux)
         command -v clang++ >/dev/null || missing+=(clang)
         command -v clang-format >/dev/null || missing+=(clang-format)
+        command -v python3 >/dev/null || missing+=(python3)
         command -v groff >/dev/null || missing+=(groff-base)
     fi
     if [ ${#missing[@]} -gt 0 ]; then
