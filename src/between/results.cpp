@@ -23,14 +23,8 @@ struct ResultsSheet {
     int humanColour;
 };
 
-void Put(int x, int y, int colour, std::string_view text) {
-    SetTextColor(colour);
-    SetTextBackground(COLOUR_BLACK);
-    WriteXY(x, y, text);
-}
-
 void PutNumber(int x, int y, int colour, long value) {
-    Put(x, y, colour, std::to_string(value));
+    PutText(x, y, colour, std::to_string(value));
 }
 
 std::string Line(std::string_view piece, int count) {
@@ -44,18 +38,18 @@ std::string Line(std::string_view piece, int count) {
 void DrawVerdict(int row, bool finished, int lead1) {
     if (finished) {
         if (lead1 > 0)
-            Put(28, row, COLOUR_P1, "P L A Y E R   1   W O N  !");
+            PutText(28, row, COLOUR_P1, "P L A Y E R   1   W O N  !");
         else if (lead1 < 0)
-            Put(28, row, COLOUR_P2, "P L A Y E R   2   W O N  !");
+            PutText(28, row, COLOUR_P2, "P L A Y E R   2   W O N  !");
         else
-            Put(36, row, COLOUR_LIGHT_GREY, "TIED GAME!");
+            PutText(36, row, COLOUR_LIGHT_GREY, "TIED GAME!");
     } else {
         if (lead1 > 0)
-            Put(29, row, COLOUR_P1, "PLAYER 1 IS IN THE LEAD");
+            PutText(29, row, COLOUR_P1, "PLAYER 1 IS IN THE LEAD");
         else if (lead1 < 0)
-            Put(29, row, COLOUR_P2, "PLAYER 2 IS IN THE LEAD");
+            PutText(29, row, COLOUR_P2, "PLAYER 2 IS IN THE LEAD");
         else
-            Put(32, row, COLOUR_LIGHT_GREY, "THE GAME IS TIED");
+            PutText(32, row, COLOUR_LIGHT_GREY, "THE GAME IS TIED");
     }
 }
 
@@ -65,35 +59,35 @@ void DrawTwoPlayers(const ResultsSheet& s, int v) {
     const bool finished = c == n;
     const std::string thin = Line("─", 29);
     const std::string thick = Line("═", 29);
-    Put(36, v + 13, COLOUR_P1, "Player 1");
-    Put(47, v + 13, COLOUR_P2, "Player 2");
+    PutText(36, v + 13, COLOUR_P1, "Player 1");
+    PutText(47, v + 13, COLOUR_P2, "Player 2");
     int wins1 = 0, wins2 = 0;
     for (int l = 1; l <= n; ++l) {
         const int colour = l > c ? COLOUR_DARK_GREY : COLOUR_WHITE;
-        Put(26, v + 12 + 2 * l, colour, thin);
-        Put(26, v + 13 + 2 * l, colour, s.settings.levelNames[l - 1]);
+        PutText(26, v + 12 + 2 * l, colour, thin);
+        PutText(26, v + 13 + 2 * l, colour, s.settings.levelNames[l - 1]);
         if (l > c) continue;
         const int row = v + 13 + 2 * l;
         if (s.settings.scoreMatch == 1) {
             PutNumber(38, row, COLOUR_P1, s.scores.levelScore[1][l]);
             PutNumber(49, row, COLOUR_P2, s.scores.levelScore[2][l]);
         } else if (s.outcome[l] == OUTCOME_PLAYER2_OUT) {
-            Put(37, row, COLOUR_P1, "Winner");
-            Put(48, row, LOSER_RED, "Loser");
+            PutText(37, row, COLOUR_P1, "Winner");
+            PutText(48, row, LOSER_RED, "Loser");
             ++wins1;
         } else if (s.outcome[l] == OUTCOME_PLAYER1_OUT) {
-            Put(37, row, LOSER_RED, "Loser");
-            Put(48, row, COLOUR_P2, "Winner");
+            PutText(37, row, LOSER_RED, "Loser");
+            PutText(48, row, COLOUR_P2, "Winner");
             ++wins2;
         } else {
-            Put(37, row, COLOUR_LIGHT_GREY, "Tie");
-            Put(48, row, COLOUR_LIGHT_GREY, "Tie");
+            PutText(37, row, COLOUR_LIGHT_GREY, "Tie");
+            PutText(48, row, COLOUR_LIGHT_GREY, "Tie");
         }
     }
     const int r = v + 2 * n;
     if (s.settings.scoreMatch != 1) {
-        Put(26, r + 14, COLOUR_WHITE, thick);
-        Put(26, r + 15, COLOUR_WHITE, "Wins");
+        PutText(26, r + 14, COLOUR_WHITE, thick);
+        PutText(26, r + 15, COLOUR_WHITE, "Wins");
         PutNumber(39, r + 15, COLOUR_P1, wins1);
         PutNumber(50, r + 15, COLOUR_P2, wins2);
         DrawVerdict(r + 19, finished, wins1 - wins2);
@@ -101,20 +95,20 @@ void DrawTwoPlayers(const ResultsSheet& s, int v) {
     }
     int k = 0;
     if (s.settings.shopOn && n > 1) {
-        Put(26, r + 14, COLOUR_WHITE, thin);
-        Put(26, r + 15, COLOUR_WHITE, "Upgrades");
+        PutText(26, r + 14, COLOUR_WHITE, thin);
+        PutText(26, r + 15, COLOUR_WHITE, "Upgrades");
         PutNumber(38, r + 15, COLOUR_P1, s.scores.upgrades[1]);
         PutNumber(49, r + 15, COLOUR_P2, s.scores.upgrades[2]);
         k = 2;
     }
-    Put(26, r + k + 14, COLOUR_WHITE, thick);
-    Put(26, r + k + 15, COLOUR_WHITE, "Total");
+    PutText(26, r + k + 14, COLOUR_WHITE, thick);
+    PutText(26, r + k + 15, COLOUR_WHITE, "Total");
     PutNumber(38, r + k + 15, COLOUR_P1, s.scores.total[1]);
     PutNumber(49, r + k + 15, COLOUR_P2, s.scores.total[2]);
     if (s.settings.hiScoreAttempt) {
         const int value = HiScoreValue(s.humanColour, s.scores.total[1], s.scores.total[2],
                                        s.settings.difficulty);
-        Put(33, r + k + 19, s.humanColour, "YOUR SCORE: " + std::to_string(value));
+        PutText(33, r + k + 19, s.humanColour, "YOUR SCORE: " + std::to_string(value));
     } else {
         DrawVerdict(r + k + 19, finished, s.scores.total[1] - s.scores.total[2]);
     }
@@ -125,23 +119,23 @@ void DrawOnePlayer(const ResultsSheet& s, int v) {
     const int c = s.levelNo;
     const std::string thin = Line("─", 19);
     const std::string thick = Line("═", 19);
-    Put(42, v + 13, COLOUR_P1, "Player 1");
+    PutText(42, v + 13, COLOUR_P1, "Player 1");
     for (int l = 1; l <= n; ++l) {
         const int colour = l > c ? COLOUR_DARK_GREY : COLOUR_WHITE;
-        Put(31, v + 12 + 2 * l, colour, thin);
-        Put(31, v + 13 + 2 * l, colour, s.settings.levelNames[l - 1]);
+        PutText(31, v + 12 + 2 * l, colour, thin);
+        PutText(31, v + 13 + 2 * l, colour, s.settings.levelNames[l - 1]);
         if (l <= c) PutNumber(44, v + 13 + 2 * l, COLOUR_P1, s.scores.levelScore[1][l]);
     }
     const int r = v + 2 * n;
     int k = 0;
     if (s.settings.shopOn && n > 1) {
-        Put(31, r + 14, COLOUR_WHITE, thin);
-        Put(31, r + 15, COLOUR_WHITE, "Upgrades");
+        PutText(31, r + 14, COLOUR_WHITE, thin);
+        PutText(31, r + 15, COLOUR_WHITE, "Upgrades");
         PutNumber(44, r + 15, COLOUR_P1, s.scores.upgrades[1]);
         k = 2;
     }
-    Put(31, r + k + 14, COLOUR_WHITE, thick);
-    Put(31, r + k + 15, COLOUR_WHITE, "Total");
+    PutText(31, r + k + 14, COLOUR_WHITE, thick);
+    PutText(31, r + k + 15, COLOUR_WHITE, "Total");
     PutNumber(44, r + k + 15, COLOUR_P1, s.scores.total[1]);
 }
 
@@ -151,18 +145,19 @@ void DrawSheet(const ResultsSheet& s) {
     const int n = s.levelCount;
     const int v = (s.settings.players == 2 ? 12 : 13) - n;
     if (s.levelNo == n)
-        Put(34, v + 8, COLOUR_WHITE, "FINAL RESULTS");
+        PutText(34, v + 8, COLOUR_WHITE, "FINAL RESULTS");
     else
-        Put(33, v + 8, COLOUR_WHITE, "CURRENT RESULTS");
+        PutText(33, v + 8, COLOUR_WHITE, "CURRENT RESULTS");
     if (s.settings.hiScoreAttempt)
-        Put(34, v + 10, COLOUR_WHITE, "Hi-Score Game");
+        PutText(34, v + 10, COLOUR_WHITE, "Hi-Score Game");
     else
-        Put(35, v + 10, COLOUR_WHITE, s.settings.scoreMatch == 1 ? "Score Match" : "Death Match");
+        PutText(35, v + 10, COLOUR_WHITE,
+                s.settings.scoreMatch == 1 ? "Score Match" : "Death Match");
     if (s.settings.players == 2)
         DrawTwoPlayers(s, v);
     else
         DrawOnePlayer(s, v);
-    Put(28, 49, COLOUR_WHITE, "Press SPACE to continue...");
+    PutText(28, 49, COLOUR_WHITE, "Press SPACE to continue...");
 }
 
 // The quit box of the results screen; true when quitting was confirmed.

@@ -41,14 +41,8 @@ int PlayerDarkColour(int p) {
     return WORM_COLOUR[p + 2];
 }
 
-void Put(int x, int y, int colour, std::string_view text) {
-    SetTextColor(colour);
-    SetTextBackground(COLOUR_BLACK);
-    WriteXY(x, y, text);
-}
-
 void PutGlyph(int x, int y, int colour, uint8_t glyph) {
-    Put(x, y, colour, std::string_view(reinterpret_cast<const char*>(&glyph), 1));
+    PutText(x, y, colour, std::string_view(reinterpret_cast<const char*>(&glyph), 1));
 }
 
 bool LeftColumn(int kind) {
@@ -78,7 +72,7 @@ void DrawKindName(int kind, int colour) {
     text.resize(NAME_WIDTH, ' ');
     const std::string price = std::to_string(KindPrice(kind));
     text += std::string(3 - std::min<size_t>(3, price.size()), ' ') + price;
-    Put(LeftColumn(kind) ? LEFT_NAME_COLUMN : RIGHT_NAME_COLUMN, ShopRow(kind), colour, text);
+    PutText(LeftColumn(kind) ? LEFT_NAME_COLUMN : RIGHT_NAME_COLUMN, ShopRow(kind), colour, text);
 }
 
 void DrawHiddenBox() {
@@ -87,19 +81,19 @@ void DrawHiddenBox() {
         for (int i = 0; i < 27; ++i) d += "─";
         return d;
     }();
-    Put(27, 20, COLOUR_LIGHT_GREY, Cp("┌" + dashes + "┐"));
+    PutText(27, 20, COLOUR_LIGHT_GREY, Cp("┌" + dashes + "┐"));
     for (int y = 21; y <= 31; ++y)
-        Put(27, y, COLOUR_LIGHT_GREY, Cp("│" + std::string(27, ' ') + "│"));
-    Put(27, 26, COLOUR_LIGHT_GREY, Cp("│      HIDDEN SHOPPING      │"));
-    Put(27, 32, COLOUR_LIGHT_GREY, Cp("└" + dashes + "┘"));
+        PutText(27, y, COLOUR_LIGHT_GREY, Cp("│" + std::string(27, ' ') + "│"));
+    PutText(27, 26, COLOUR_LIGHT_GREY, Cp("│      HIDDEN SHOPPING      │"));
+    PutText(27, 32, COLOUR_LIGHT_GREY, Cp("└" + dashes + "┘"));
 }
 
 void DrawDescriptionBox() {
     std::string dashes;
     for (int i = 0; i < DESCRIPTION_WIDTH; ++i) dashes += "─";
-    Put(23, 43, COLOUR_WHITE, Cp("┌" + dashes + "┐"));
-    Put(23, 44, COLOUR_WHITE, Cp("│" + std::string(DESCRIPTION_WIDTH, ' ') + "│"));
-    Put(23, 45, COLOUR_WHITE, Cp("└" + dashes + "┘"));
+    PutText(23, 43, COLOUR_WHITE, Cp("┌" + dashes + "┐"));
+    PutText(23, 44, COLOUR_WHITE, Cp("│" + std::string(DESCRIPTION_WIDTH, ' ') + "│"));
+    PutText(23, 45, COLOUR_WHITE, Cp("└" + dashes + "┘"));
 }
 
 void DrawAllCounts(int p) {
@@ -122,7 +116,7 @@ void DrawKeyHelp(int p) {
     const auto lines = ShopKeyHelp(p);
     for (int i = 0; i < 3; ++i) {
         const std::string& line = lines[static_cast<size_t>(i)];
-        Put((82 - static_cast<int>(line.size())) / 2, 47 + i, COLOUR_LIGHT_GREY, line);
+        PutText((82 - static_cast<int>(line.size())) / 2, 47 + i, COLOUR_LIGHT_GREY, line);
     }
 }
 
@@ -134,13 +128,13 @@ void ShowShopCursor(int p) {
     if (shown == kind) return;
     if (shown != 0) {
         DrawKindName(shown, COLOUR_DARK_GREY);
-        Put(LeftColumn(shown) ? LEFT_LINK_COLUMN : RIGHT_LINK_COLUMN, ShopRow(shown), COLOUR_WHITE,
-            " ");
+        PutText(LeftColumn(shown) ? LEFT_LINK_COLUMN : RIGHT_LINK_COLUMN, ShopRow(shown),
+                COLOUR_WHITE, " ");
         EraseShopMarker(shown);
     }
     DrawKindName(kind, COLOUR_WHITE);
-    Put(LeftColumn(kind) ? LEFT_LINK_COLUMN : RIGHT_LINK_COLUMN, ShopRow(kind), COLOUR_WHITE,
-        Cp("─"));
+    PutText(LeftColumn(kind) ? LEFT_LINK_COLUMN : RIGHT_LINK_COLUMN, ShopRow(kind), COLOUR_WHITE,
+            Cp("─"));
     DrawShopMarker(kind);
     ShowItemDescription(kind);
     Shop.visit.shownCursor = static_cast<uint8_t>(kind);
@@ -233,9 +227,9 @@ bool ComputerShopping(int p) {
         case ShopAction::Finish: {
             AnimateShopWait(p);
             AnimateShopWait(p);
-            Put(22, 47, COLOUR_WHITE, "                 Done!                 ");
-            Put(22, 48, COLOUR_WHITE, std::string(39, ' '));
-            Put(29, 49, COLOUR_WHITE, "Press SPACE to continue...");
+            PutText(22, 47, COLOUR_WHITE, "                 Done!                 ");
+            PutText(22, 48, COLOUR_WHITE, std::string(39, ' '));
+            PutText(29, 49, COLOUR_WHITE, "Press SPACE to continue...");
             for (;;) {
                 const KeyName key = ReadKeyName();
                 if (key == "SPACE") return true;
@@ -316,44 +310,44 @@ void DrawItemCount(int kind, int count, int p) {
 }
 
 void ShowShopPoints(int points, int p) {
-    Put(45, 9, PlayerColour(p), std::to_string(points) + "    ");
+    PutText(45, 9, PlayerColour(p), std::to_string(points) + "    ");
 }
 
 void DrawShopMarker(int kind) {
     const int y = ShopRow(kind);
     if (LeftColumn(kind)) {
-        Put(2, y, COLOUR_WHITE, Cp("┌─┤"));
+        PutText(2, y, COLOUR_WHITE, Cp("┌─┤"));
         for (int edge : {y - 1, y + 1}) {
-            Put(4, edge, COLOUR_WHITE, Cp(edge < y ? "┌" : "└"));
-            Put(5, edge, COLOUR_LIGHT_GREY, Cp("─"));
-            Put(6, edge, COLOUR_DARK_GREY, Cp("─"));
+            PutText(4, edge, COLOUR_WHITE, Cp(edge < y ? "┌" : "└"));
+            PutText(5, edge, COLOUR_LIGHT_GREY, Cp("─"));
+            PutText(6, edge, COLOUR_DARK_GREY, Cp("─"));
         }
-        for (int r = y + 1; r < BOX_ROW; ++r) Put(2, r, COLOUR_WHITE, Cp("│"));
-        Put(2, BOX_ROW, COLOUR_WHITE, Cp("└────────────────────┤"));
+        for (int r = y + 1; r < BOX_ROW; ++r) PutText(2, r, COLOUR_WHITE, Cp("│"));
+        PutText(2, BOX_ROW, COLOUR_WHITE, Cp("└────────────────────┤"));
     } else {
-        Put(77, y, COLOUR_WHITE, Cp("├─┐"));
+        PutText(77, y, COLOUR_WHITE, Cp("├─┐"));
         for (int edge : {y - 1, y + 1}) {
-            Put(77, edge, COLOUR_WHITE, Cp(edge < y ? "┐" : "┘"));
-            Put(76, edge, COLOUR_LIGHT_GREY, Cp("─"));
-            Put(75, edge, COLOUR_DARK_GREY, Cp("─"));
+            PutText(77, edge, COLOUR_WHITE, Cp(edge < y ? "┐" : "┘"));
+            PutText(76, edge, COLOUR_LIGHT_GREY, Cp("─"));
+            PutText(75, edge, COLOUR_DARK_GREY, Cp("─"));
         }
-        for (int r = y + 1; r < BOX_ROW; ++r) Put(79, r, COLOUR_WHITE, Cp("│"));
-        Put(58, BOX_ROW, COLOUR_WHITE, Cp("├────────────────────┘"));
+        for (int r = y + 1; r < BOX_ROW; ++r) PutText(79, r, COLOUR_WHITE, Cp("│"));
+        PutText(58, BOX_ROW, COLOUR_WHITE, Cp("├────────────────────┘"));
     }
 }
 
 void EraseShopMarker(int kind) {
     const int y = ShopRow(kind);
     if (LeftColumn(kind)) {
-        Put(2, y, COLOUR_WHITE, "   ");
-        for (int edge : {y - 1, y + 1}) Put(4, edge, COLOUR_WHITE, "   ");
-        for (int r = y + 1; r < BOX_ROW; ++r) Put(2, r, COLOUR_WHITE, " ");
-        Put(2, BOX_ROW, COLOUR_WHITE, Cp("                     │"));
+        PutText(2, y, COLOUR_WHITE, "   ");
+        for (int edge : {y - 1, y + 1}) PutText(4, edge, COLOUR_WHITE, "   ");
+        for (int r = y + 1; r < BOX_ROW; ++r) PutText(2, r, COLOUR_WHITE, " ");
+        PutText(2, BOX_ROW, COLOUR_WHITE, Cp("                     │"));
     } else {
-        Put(77, y, COLOUR_WHITE, "   ");
-        for (int edge : {y - 1, y + 1}) Put(75, edge, COLOUR_WHITE, "   ");
-        for (int r = y + 1; r < BOX_ROW; ++r) Put(79, r, COLOUR_WHITE, " ");
-        Put(58, BOX_ROW, COLOUR_WHITE, Cp("│                     "));
+        PutText(77, y, COLOUR_WHITE, "   ");
+        for (int edge : {y - 1, y + 1}) PutText(75, edge, COLOUR_WHITE, "   ");
+        for (int r = y + 1; r < BOX_ROW; ++r) PutText(79, r, COLOUR_WHITE, " ");
+        PutText(58, BOX_ROW, COLOUR_WHITE, Cp("│                     "));
     }
 }
 
@@ -363,7 +357,7 @@ void ShowItemDescription(int kind) {
     std::string field(before, ' ');
     field += text;
     field.resize(DESCRIPTION_WIDTH, ' ');
-    Put(DESCRIPTION_COLUMN, BOX_ROW, COLOUR_WHITE, field);
+    PutText(DESCRIPTION_COLUMN, BOX_ROW, COLOUR_WHITE, field);
 }
 
 std::array<std::string, 3> ShopKeyHelp(int p) {
@@ -379,24 +373,25 @@ void DrawShopScreen(int p) {
     SetTextColor(COLOUR_WHITE);
     ClearBox(1, 8, SCREEN_WIDTH, 49);
     DrawBanner(2);
-    Put(35, 7, COLOUR_WHITE, "UPGRADE SHOP");
+    PutText(35, 7, COLOUR_WHITE, "UPGRADE SHOP");
     const bool hidden = Shop.visit.hidden;
     if (hidden) {
         DrawDots();
-        Put(37, 9, PlayerColour(p), "Player " + std::to_string(p));
+        PutText(37, 9, PlayerColour(p), "Player " + std::to_string(p));
         DrawHiddenBox();
     } else {
-        Put(6, 10, COLOUR_LIGHT_GREY,
-            "WEAPON      COST                                      DEVICE      COST");
-        Put(34, 9, PlayerColour(p),
-            "Player " + std::to_string(p) + " : " + std::to_string(Match.scores.total[p]) + "    ");
+        PutText(6, 10, COLOUR_LIGHT_GREY,
+                "WEAPON      COST                                      DEVICE      COST");
+        PutText(34, 9, PlayerColour(p),
+                "Player " + std::to_string(p) + " : " + std::to_string(Match.scores.total[p]) +
+                    "    ");
         for (int k = 1; k <= ARSENAL_KINDS; ++k)
             PutGlyph(LeftColumn(k) ? LEFT_LEGEND_COLUMN : RIGHT_LEGEND_COLUMN, ShopRow(k),
                      LegendColour(k, p), ShopIcon(k, p));
         DrawDescriptionBox();
     }
     if (Shop.visit.computer)
-        Put(WAIT_COLUMN, WAIT_ROW, PlayerColour(p), WAIT_TEXT);
+        PutText(WAIT_COLUMN, WAIT_ROW, PlayerColour(p), WAIT_TEXT);
     else
         DrawKeyHelp(p);
     if (!hidden) {
@@ -408,10 +403,10 @@ void DrawShopScreen(int p) {
 void AnimateShopWait(int p) {
     bool& odd = Shop.visit.bot.blinkPhase;
     Delay(100);
-    Put(WAIT_COLUMN, WAIT_ROW, odd ? PlayerDarkColour(p) : COLOUR_WHITE, WAIT_TEXT);
+    PutText(WAIT_COLUMN, WAIT_ROW, odd ? PlayerDarkColour(p) : COLOUR_WHITE, WAIT_TEXT);
     odd = !odd;
     Delay(100);
-    Put(WAIT_COLUMN, WAIT_ROW, PlayerColour(p), WAIT_TEXT);
+    PutText(WAIT_COLUMN, WAIT_ROW, PlayerColour(p), WAIT_TEXT);
 }
 
 void RunShop(int p) {

@@ -316,3 +316,9 @@ std::string StripSpaces(std::string_view text) {
     size_t blank = text.find(' ');
     return std::string(text.substr(0, blank));
 }
+
+void PutText(int x, int y, int colour, std::string_view text) {
+    SetTextBackground(COLOUR_BLACK);
+    SetTextColor(colour);
+    WriteXY(x, y, text);
+}

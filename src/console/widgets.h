@@ -74,3 +74,6 @@ void SlideBanner(int fromRow, int toRow);
 
 // The part of the text before its first space: a level name without the blanks that pad it.
 std::string StripSpaces(std::string_view text);
+
+// Text (code page 437) at (x, y) in a colour on black.
+void PutText(int x, int y, int colour, std::string_view text);

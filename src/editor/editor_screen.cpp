@@ -1,6 +1,7 @@
 #include "editor/editor_screen.h"
 
 #include "console/console.h"
+#include "console/widgets.h"
 #include "levels/level_file.h"
 
 #include <string>
@@ -53,9 +54,7 @@ void DrawIconBox(int colour, bool shown) {
 } // namespace
 
 void PutEditorText(int x, int y, int colour, std::string_view utf8) {
-    SetTextBackground(COLOUR_BLACK);
-    SetTextColor(colour);
-    WriteXY(x, y, Cp(utf8));
+    PutText(x, y, colour, Cp(utf8));
 }
 
 void DrawAutodraw(int colour, bool valueShown) {

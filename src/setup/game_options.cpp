@@ -30,11 +30,6 @@ void Colour(int fg) {
     SetTextColor(fg);
 }
 
-void Put(int x, int y, int fg, std::string_view text) {
-    Colour(fg);
-    WriteXY(x, y, text);
-}
-
 // A two- or three-way choice: the label, all values in blue, then the current one in cyan. A
 // locked option is all blue; an option that shows no value has its values all blue.
 struct ChoiceValue {
@@ -45,16 +40,16 @@ struct ChoiceValue {
 template <size_t N>
 void DrawChoice(int x, int y, std::string_view label, const std::array<ChoiceValue, N>& values,
                 int current, bool locked) {
-    if (!label.empty()) Put(x, y, locked ? COLOUR_BLUE : COLOUR_CYAN, label);
+    if (!label.empty()) PutText(x, y, locked ? COLOUR_BLUE : COLOUR_CYAN, label);
     Colour(COLOUR_BLUE);
     for (const ChoiceValue& v : values) WriteXY(v.x, y, v.text);
-    if (!locked) Put(values[current].x, y, COLOUR_CYAN, values[current].text);
+    if (!locked) PutText(values[current].x, y, COLOUR_CYAN, values[current].text);
 }
 
 void DrawNumber(int item, std::string_view label, int value) {
     bool edited = OptionsScreen.editing && OptionsScreen.selectedItem == item;
     int colour = edited ? COLOUR_LIGHT_CYAN : OptionLocked(item) ? COLOUR_BLUE : COLOUR_CYAN;
-    Put(9, ITEM_ROW[item], colour, std::string(label) + std::to_string(value) + " ");
+    PutText(9, ITEM_ROW[item], colour, std::string(label) + std::to_string(value) + " ");
 }
 
 void DrawItem(int item) {
@@ -62,7 +57,7 @@ void DrawItem(int item) {
     const bool locked = OptionLocked(item);
     const int row = ITEM_ROW[item];
     switch (item) {
-    case OPTION_START_GAME: Put(9, row, COLOUR_CYAN, "Start game"); break;
+    case OPTION_START_GAME: PutText(9, row, COLOUR_CYAN, "Start game"); break;
     case OPTION_HISCORE_ATTEMPT:
         DrawChoice(9, row,
                    "Attempt hi-score:", std::array<ChoiceValue, 2>{{{27, "Yes"}, {31, "No"}}},
@@ -123,7 +118,7 @@ void DrawItem(int item) {
 void DrawMarker(int item, bool show) {
     auto mark = [&](int x, int y, int fg, std::string_view glyphs) {
         std::string text = show ? Cp(glyphs) : std::string(Cp(glyphs).size(), ' ');
-        Put(x, y, fg, text);
+        PutText(x, y, fg, text);
     };
     if (item <= OPTION_LEVEL_GOAL) { // the left column
         int row = ITEM_ROW[item];
@@ -216,7 +211,7 @@ void DrawScreen() {
 // playlist. A file that cannot be read is reported and the last visit's choices stay.
 void OpenScreen() {
     ClearBox(5, 10, 76, 50);
-    Put(35, 8, COLOUR_WHITE, "GAME OPTIONS");
+    PutText(35, 8, COLOUR_WHITE, "GAME OPTIONS");
 
     // What the last visit left, for a file that cannot be read now.
     long previousTop = Levels.levelListTop;
