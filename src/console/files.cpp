@@ -38,7 +38,13 @@ std::string Join(std::string_view dir, std::string_view name) {
     return path + Str(name);
 }
 
+void FilesWritten() {
+    if (FilesWrittenHook != nullptr) FilesWrittenHook();
+}
+
 } // namespace
+
+void (*FilesWrittenHook)() = nullptr;
 
 int IoCodeFromErrno(int error) {
     switch (error) {
@@ -150,15 +156,20 @@ int WriteWholeFile(std::string_view name, std::string_view data) {
         unlink(fresh.c_str());
         return code;
     }
+    FilesWritten();
     return IO_OK;
 }
 
 int EraseFile(std::string_view name) {
-    return unlink(Str(name).c_str()) == 0 ? IO_OK : IoCodeFromErrno(errno);
+    if (unlink(Str(name).c_str()) != 0) return IoCodeFromErrno(errno);
+    FilesWritten();
+    return IO_OK;
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
-    return rename(Str(from).c_str(), Str(to).c_str()) == 0 ? IO_OK : IoCodeFromErrno(errno);
+    if (rename(Str(from).c_str(), Str(to).c_str()) != 0) return IoCodeFromErrno(errno);
+    FilesWritten();
+    return IO_OK;
 }
 
 std::string FindFileAnyCase(std::string_view dir, std::string_view name) {
