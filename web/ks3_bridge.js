@@ -15,6 +15,13 @@ Module.ks3 = (function () {
   var saving = false, saveAgain = false, saveWaiters = [];
   var events = Module.ks3Events || {};
 
+  var channel = new MessageChannel(), resumed = [];
+  channel.port1.onmessage = function () { resumed.shift()(); };
+  function resumeSoon(resume) {
+    resumed.push(resume);
+    channel.port2.postMessage(null);
+  }
+
   function tell(name, value) {
     if (typeof events[name] === 'function') events[name](value);
   }
@@ -55,8 +62,10 @@ Module.ks3 = (function () {
     inputWaiting: function () { return input.length > 0; },
     sleep: function (ms, wakeOnInput) {
       return new Promise(function (resolve) {
-        var timer = null;
+        var timer = null, finished = false;
         var done = function (woken) {
+          if (finished) return;
+          finished = true;
           if (timer !== null) clearTimeout(timer);
           wake = null;
           resolve(woken);
@@ -66,8 +75,12 @@ Module.ks3 = (function () {
           wake = function () { done(1); };
         }
         // Whole milliseconds up, so that a wait does not end just short of its deadline and
-        // sleep again for the rest (a short timer in a chain of timers is stretched to 4 ms).
-        if (ms >= 0) timer = setTimeout(function () { done(0); }, Math.ceil(ms));
+        // sleep again for the rest. The game goes on in a message task, not in the timer's: a
+        // timer set in a chain of timers is stretched to 4 ms, which would stretch the quarter
+        // waits of a fast tick.
+        if (ms >= 0)
+          timer = setTimeout(function () { timer = null; resumeSoon(function () { done(0); }); },
+            Math.ceil(ms));
       });
     },
     seed: function () {

@@ -13,6 +13,12 @@ target_compile_options(ks3core PRIVATE -Wno-sign-conversion -Wno-unused-const-va
 
 add_executable(kestrion3 ${CMAKE_SOURCE_DIR}/src/shell/main.cpp
                          ${CMAKE_SOURCE_DIR}/src/console/web/web_platform.cpp)
+# The benchmark's build (bench/web_figures.mjs) also tells the page where the tick counter is.
+option(KS3_WEB_TICK_PROBE "Build the site with the tick counter's address for the benchmark" OFF)
+if(KS3_WEB_TICK_PROBE)
+    target_sources(kestrion3 PRIVATE ${CMAKE_SOURCE_DIR}/bench/web_tick_probe.cpp)
+    target_link_options(kestrion3 PRIVATE -sEXPORTED_FUNCTIONS=_main,_Ks3TicksPlayedAddress)
+endif()
 target_link_libraries(kestrion3 PRIVATE ks3core)
 target_compile_options(kestrion3 PRIVATE -Wno-sign-conversion)
 set_target_properties(kestrion3 PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${KS3_SITE})
@@ -22,6 +28,9 @@ target_link_options(kestrion3 PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -lidbfs.js --pre-js ${KS3_WEB}/ks3_bridge.js)
 set_property(TARGET kestrion3 APPEND PROPERTY LINK_DEPENDS ${KS3_WEB}/ks3_bridge.js)
+# Emscripten's optimizer needs the JavaScript parser Debian keeps in /usr/share/nodejs.
+set_property(TARGET kestrion3 PROPERTY RULE_LAUNCH_LINK
+             "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 # The page and the emulator's files beside the game.
 set(KS3_PAGE_FILES ${KS3_WEB}/index.html ${KS3_WEB}/page.js ${KS3_WEB}/page.css

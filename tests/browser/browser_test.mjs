@@ -171,6 +171,33 @@ check('a level of two computers ends with the screen of the memory platform, cel
     if (differences.length > 0)
       throw new Error(`${differences.length} cells differ: ${differences.slice(0, 8).join(', ')}` +
         `\nthe page:\n${shown.rows.join('\n')}\nthe memory platform:\n${expected.rows.join('\n')}`);
+    // And the emulator shows that screen: each glyph, and the colours of each cell that shows
+    // one (a blank shows only its background).
+    const unlike = await page.evaluate(() => {
+      const screen = window.ks3Screen();
+      const buffer = Module.ks3Terminal.buffer.active;
+      const ANSI = [0, 4, 2, 6, 1, 5, 3, 7]; // text palette order to the emulator's
+      const colour = (c) => ANSI[c & 7] + (c & 8);
+      const found = [];
+      for (let y = 0; y < 50; ++y) {
+        const line = buffer.getLine(y);
+        const glyphs = [...screen.rows[y]];
+        for (let x = 0; x < 80; ++x) {
+          const cell = line.getCell(x);
+          const glyph = cell.getChars() || ' ';
+          const attr = screen.attrs[y][x];
+          const background = cell.isBgDefault() ? 0 : cell.getBgColor();
+          const foreground = cell.isFgDefault() ? -1 : cell.getFgColor();
+          if (glyph !== glyphs[x] || background !== colour((attr >> 4) & 7) ||
+              (glyph !== ' ' && foreground !== colour(attr & 15)))
+            found.push(`(${x + 1},${y + 1}) '${glyph}' ${foreground}/${background} for ` +
+              `'${glyphs[x]}' attr ${attr}`);
+        }
+      }
+      return found;
+    });
+    if (unlike.length > 0)
+      throw new Error(`the emulator shows ${unlike.length} cells otherwise: ${unlike.slice(0, 8)}`);
     noErrors(page);
     await page.close();
   });
