@@ -289,6 +289,42 @@ check('a level file is downloaded as it is stored and loaded back under another 
     await page.close();
   });
 
+check('the controls take the keys of both players, the hi-scores and the manual open, QUIT ends',
+  async () => {
+    const page = await openGame();
+    await press(page, ['ArrowDown', 'ArrowDown']);
+    await waitForText(page, 'Press SPACE to change the game controls', 'CUSTOMIZE CONTROLS');
+    await press(page, ['Space']);
+    await waitForText(page, 'Player 1', "player 1's turn");
+    await press(page, ['a', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', '+', '-']);
+    await waitForText(page, 'Player 2', "player 2's turn");
+    await press(page, ['A', 'e', 'x', 's', 'f', 'Tab', 'q', 'z']);
+    await waitForText(page, 'Your selections have been saved', 'the closing text');
+    await page.evaluate(() => window.ks3Saved());
+    const options = await page.evaluate(
+      () => new TextDecoder().decode(FS.readFile('/ks3/KS3.OPT')).split('\r\n').slice(12, 26));
+    const expected = ['A', 'DO', 'LE', 'RI', 'RETURN', '+', '-', 'E', 'X', 'S', 'F', 'TAB', 'Q', 'Z'];
+    if (options.join(' ') !== expected.join(' '))
+      throw new Error(`lines 13-26 of KS3.OPT are ${options.join(' ')}`);
+    await press(page, ['Space', 'ArrowDown']);
+    await waitForText(page, 'Press SPACE to view the hi-scores', 'VIEW HI-SCORES');
+    await press(page, ['Space']);
+    await waitForText(page, '--------------------  -----  --/--/--', 'the hi-score table');
+    await press(page, ['Escape', 'ArrowDown']);
+    await waitForText(page, 'Press SPACE to read the manual', 'MANUAL');
+    await press(page, ['Space']);
+    await waitForText(page, 'Table of Contents', 'the table of contents');
+    await press(page, ['Space']);
+    await waitForText(page, ' 1. Introduction ─── 1/3 ', 'the first page of the introduction');
+    await press(page, ['Escape', 'Escape', 'ArrowDown']);
+    await waitForText(page, 'Press SPACE to quit', 'QUIT');
+    await press(page, ['Space']);
+    await page.waitForFunction(() => document.getElementById('help').textContent.includes('ended'),
+      { timeout: 10000 });
+    noErrors(page);
+    await page.close();
+  });
+
 let failed = 0;
 for (const { name, run } of checks) {
   const start = Date.now();
