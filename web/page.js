@@ -21,16 +21,24 @@
   });
   var game = document.getElementById('game');
   term.open(game);
+  // Drawn on a canvas: the emulator's drawing with the page's elements costs several times more.
+  term.loadAddon(new CanvasAddon.CanvasAddon());
   term.focus();
 
-  // Scaled to fit the window, its aspect kept.
+  // Scaled to fit the window, its aspect kept: the largest font that fits, the rest of the way
+  // by scaling.
+  var BASE_FONT = 16;
   function fit() {
     var stage = document.getElementById('stage');
-    game.style.transform = 'none';
+    game.style.transform = 'translateX(-50%)';
+    if (term.options.fontSize !== BASE_FONT) term.options.fontSize = BASE_FONT;
     var width = game.offsetWidth, height = game.offsetHeight;
     if (width === 0 || height === 0) return;
-    var scale = Math.min(stage.clientWidth / width, stage.clientHeight / height);
-    game.style.transform = 'translateX(-50%) scale(' + scale + ')';
+    term.options.fontSize = Math.max(4, Math.floor(BASE_FONT *
+      Math.min(stage.clientWidth / width, stage.clientHeight / height)));
+    var rest = Math.min(stage.clientWidth / game.offsetWidth,
+      stage.clientHeight / game.offsetHeight);
+    game.style.transform = 'translateX(-50%) scale(' + rest + ')';
   }
   window.addEventListener('resize', fit);
   fit();

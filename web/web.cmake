@@ -3,7 +3,8 @@
 # when it is configured with emcmake; make.sh web does that.
 set(KS3_SITE ${CMAKE_BINARY_DIR}/site)
 set(KS3_WEB ${CMAKE_SOURCE_DIR}/web)
-# The emulator the page draws in, from npm (make.sh web installs it in web/node_modules).
+# The emulator the page draws in and its canvas renderer, from npm (make.sh web installs them in
+# web/node_modules).
 set(KS3_XTERM ${KS3_WEB}/node_modules/@xterm/xterm)
 
 # clang's -Wconversion also warns of every signed index into a std::array, which g++'s does not;
@@ -34,10 +35,13 @@ set_property(TARGET kestrion3 PROPERTY RULE_LAUNCH_LINK
 
 # The page and the emulator's files beside the game.
 set(KS3_PAGE_FILES ${KS3_WEB}/index.html ${KS3_WEB}/page.js ${KS3_WEB}/page.css
-                   ${KS3_XTERM}/lib/xterm.js ${KS3_XTERM}/css/xterm.css)
+                   ${KS3_XTERM}/lib/xterm.js ${KS3_XTERM}/css/xterm.css
+                   ${KS3_WEB}/node_modules/@xterm/addon-canvas/lib/addon-canvas.js)
 add_custom_target(site ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KS3_SITE}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KS3_PAGE_FILES} ${KS3_SITE}/
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KS3_XTERM}/LICENSE ${KS3_SITE}/xterm-LICENSE.txt
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KS3_WEB}/node_modules/@xterm/addon-canvas/LICENSE
+            ${KS3_SITE}/addon-canvas-LICENSE.txt
     DEPENDS ${KS3_PAGE_FILES} kestrion3
     COMMENT "The page in ${KS3_SITE}")

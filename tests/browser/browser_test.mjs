@@ -121,7 +121,10 @@ check('the title, the menu and the page around them appear', async () => {
   const help = await page.$eval('#help', (element) => element.textContent);
   if (help !== 'Click the game, then play with the keyboard') throw new Error(`help: ${help}`);
   // The emulator shows what the game holds: the menu's items in its rows.
-  const shown = await page.$eval('.xterm-rows', (element) => element.textContent);
+  const shown = await page.evaluate(() => {
+    const buffer = Module.ks3Terminal.buffer.active;
+    return Array.from({ length: 50 }, (_, y) => buffer.getLine(y).translateToString()).join('\n');
+  });
   if (!shown.includes('START GAME')) throw new Error('the emulator does not show the menu');
   // The arrows and TAB reach the game, not the page.
   await press(page, ['ArrowDown']);
