@@ -89,6 +89,9 @@ Module.ks3 = (function () {
     },
     filesChanged: save,
     ended: function () { tell('ended'); },
+    askBeforeLeaving: function (ask) {
+      window.onbeforeunload = ask ? function (event) { event.preventDefault(); return ''; } : null;
+    },
     // The screen the game holds: its 50 rows as text and as attribute bytes.
     screen: function () {
       var rows = [], attrs = [];

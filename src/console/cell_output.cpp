@@ -27,15 +27,40 @@ Sequence Shorter(const Sequence& a, const Sequence& b) {
     return b.length < a.length ? b : a;
 }
 
-void AppendSequence(std::string& bytes, const Sequence& sequence) {
-    bytes.append(sequence.bytes.data(), sequence.length);
+void PutBytes(OutputBytes& out, const char* bytes, size_t length) {
+    out.counted += length;
+    if (!out.sends) return;
+    if (out.length + length > out.room.size()) {
+        if (out.send != nullptr) out.send(out.room.data(), out.length);
+        out.length = 0;
+        if (length > out.room.size()) {
+            if (out.send != nullptr) out.send(bytes, length);
+            return;
+        }
+    }
+    std::copy_n(bytes, length, out.room.data() + out.length);
+    out.length += length;
+}
+
+void PutCapability(OutputBytes& out, const char* capability) {
+    ForEachCapabilityByte(capability, [&out](char c) { PutBytes(out, &c, 1); });
+}
+
+void SendBytes(OutputBytes& out) {
+    if (out.send != nullptr && out.length > 0) out.send(out.room.data(), out.length);
+    out.length = 0;
+    out.counted = 0;
+}
+
+void PutSequence(OutputBytes& bytes, const Sequence& sequence) {
+    PutBytes(bytes, sequence.bytes.data(), sequence.length);
 }
 
 namespace {
 
 // Moves the cursor by the shortest string: none where it already is, a relative move, a move to
 // the column or row alone, or the move to both. The strings go to `bytes`, and `state` follows.
-void MoveOn(const CellOutput& out, OutputState& state, int row, int column, std::string& bytes) {
+void MoveOn(const CellOutput& out, OutputState& state, int row, int column, OutputBytes& bytes) {
     if (state.cursorKnown && state.row == row && state.column == column) return;
     const Sequences& ready = out.ready;
     const int r = row - out.originY, c = column - out.originX;
@@ -64,23 +89,23 @@ void MoveOn(const CellOutput& out, OutputState& state, int row, int column, std:
     if (best == 1000) {
         // A move too long to keep ready, or none at all.
         if (out.caps.moveTo == nullptr || out.fill == nullptr) return;
-        AppendCapability(bytes, out.fill(out.caps.moveTo, row, column));
+        PutCapability(bytes, out.fill(out.caps.moveTo, row, column));
     } else {
-        AppendSequence(bytes, first);
-        AppendSequence(bytes, second);
+        PutSequence(bytes, first);
+        PutSequence(bytes, second);
     }
     state.cursorKnown = true;
     state.row = row;
     state.column = column;
 }
 
-void SetColour(const CellOutput& out, std::string& bytes, const std::array<Sequence, 16>& ready,
+void SetColour(const CellOutput& out, OutputBytes& bytes, const std::array<Sequence, 16>& ready,
                const char* capability, int colour) {
     const Sequence& sequence = ready[static_cast<size_t>(colour & 15)];
     if (sequence.length > 0 && colour < 16)
-        AppendSequence(bytes, sequence);
+        PutSequence(bytes, sequence);
     else if (out.fill != nullptr)
-        AppendCapability(bytes, out.fill(capability, colour, 0));
+        PutCapability(bytes, out.fill(capability, colour, 0));
 }
 
 // Whether a cell shows only its background: a blank that is not reversed or underlined. Its
@@ -91,7 +116,7 @@ bool BackgroundOnly(const AttributeLook& wanted, bool blankGlyph) {
 
 // Sets what the next cell needs; the strings go to `bytes`, and `state` follows.
 void SetLookOn(const CellOutput& out, OutputState& state, const AttributeLook& wanted,
-               bool blankGlyph, std::string& bytes) {
+               bool blankGlyph, OutputBytes& bytes) {
     const Capabilities& caps = out.caps;
     const CellLook& look = wanted.look;
     const bool backgroundOnly = BackgroundOnly(wanted, blankGlyph);
@@ -102,16 +127,16 @@ void SetLookOn(const CellOutput& out, OutputState& state, const AttributeLook& w
                                      (state.reverse && !look.reverse) ||
                                      (state.underline && !look.underline);
     if (!state.looksKnown || offNeeded) {
-        AppendCapability(bytes, caps.plain);
+        PutCapability(bytes, caps.plain);
         state.looksKnown = true;
         state.bold = state.blink = state.reverse = state.underline = false;
         state.foreground = state.background = -1;
     }
     if (!backgroundOnly) {
-        if (look.bold && !state.bold) AppendCapability(bytes, caps.bold);
-        if (look.blink && !state.blink) AppendCapability(bytes, caps.blink);
-        if (look.reverse && !state.reverse) AppendCapability(bytes, caps.reverse);
-        if (look.underline && !state.underline) AppendCapability(bytes, caps.underline);
+        if (look.bold && !state.bold) PutCapability(bytes, caps.bold);
+        if (look.blink && !state.blink) PutCapability(bytes, caps.blink);
+        if (look.reverse && !state.reverse) PutCapability(bytes, caps.reverse);
+        if (look.underline && !state.underline) PutCapability(bytes, caps.underline);
         state.bold = look.bold;
         state.blink = look.blink;
         state.reverse = look.reverse;
@@ -151,9 +176,10 @@ void PutCell(CellOutput& out, int index) {
     MoveOn(out, out.output, row, column, out.pending);
     const uint8_t glyph = GlyphOf(out, cell);
     SetLookOn(out, out.output, out.looks[cell.attr], BlankGlyph(out, glyph), out.pending);
-    if (lastCell && out.caps.lastCellScrolls) AppendCapability(out.pending, out.caps.marginsOff);
-    out.pending.append(out.glyphBytes[glyph]);
-    if (lastCell && out.caps.lastCellScrolls) AppendCapability(out.pending, out.caps.marginsOn);
+    if (lastCell && out.caps.lastCellScrolls) PutCapability(out.pending, out.caps.marginsOff);
+    const std::string& glyphBytes = out.glyphBytes[glyph];
+    PutBytes(out.pending, glyphBytes.data(), glyphBytes.size());
+    if (lastCell && out.caps.lastCellScrolls) PutCapability(out.pending, out.caps.marginsOn);
     // At the right edge the terminal may or may not have wrapped: better not to guess.
     if (column + 1 < out.columns)
         out.output.column = column + 1;
@@ -192,17 +218,20 @@ bool SameRun(const CellOutput& out, int a, int b) {
            la.background == lb.background && !la.look.reverse && !la.look.underline;
 }
 
+// Counts the bytes a run's first cell would cost, sending nothing.
+OutputBytes CostCounter{.sends = false};
+
 // What the first cell of a run costs from where the terminal stands now, in bytes.
 int RunCost(const CellOutput& out, const Run& run) {
-    static std::string scratch;
-    scratch.clear();
+    OutputBytes& counter = CostCounter;
+    counter.counted = 0;
     OutputState state = out.output;
     const int index = out.changed[static_cast<size_t>(run.first)];
-    MoveOn(out, state, RowOf(out, index), ColumnOf(out, index), scratch);
+    MoveOn(out, state, RowOf(out, index), ColumnOf(out, index), counter);
     const ScreenCell& cell = out.shown[static_cast<size_t>(index)];
     const uint8_t glyph = GlyphOf(out, cell);
-    SetLookOn(out, state, out.looks[cell.attr], BlankGlyph(out, glyph), scratch);
-    return static_cast<int>(scratch.size());
+    SetLookOn(out, state, out.looks[cell.attr], BlankGlyph(out, glyph), counter);
+    return static_cast<int>(counter.counted);
 }
 
 // Sends the changed cells, out.changed[0 .. count - 1], in runs, the cheapest next first.

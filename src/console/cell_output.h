@@ -8,6 +8,7 @@
 #include "console/terminal_model.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,26 @@ struct Capabilities {
     // delayed wrap).
     bool lastCellScrolls = false;
 };
+
+// Bytes for the terminal, gathered in a fixed room: what is gathered is sent when the room is
+// full (a flush of the whole screen in many colours then goes out in a few writes) and at the end
+// of every flush, so that no memory is allocated while the game runs. A sink that does not send
+// only counts what it is given (to price a cursor move and colour change).
+constexpr size_t OUTPUT_ROOM = 16384;
+struct OutputBytes {
+    std::array<char, OUTPUT_ROOM> room{};
+    size_t length = 0;
+    size_t counted = 0; // bytes given since the last Clear
+    bool sends = true;
+    // Where the bytes go (the terminal, the page's emulator).
+    void (*send)(const char* bytes, size_t length) = nullptr;
+};
+
+void PutBytes(OutputBytes& out, const char* bytes, size_t length);
+// A terminfo string (already parameterised) without its padding delays.
+void PutCapability(OutputBytes& out, const char* capability);
+// Sends what is gathered.
+void SendBytes(OutputBytes& out);
 
 // What is known of the terminal's cursor and current colours.
 struct OutputState {
@@ -86,7 +107,7 @@ struct CellOutput {
     int originX = 0, originY = 0;
     // The terminal's size.
     int lines = SCREEN_HEIGHT, columns = SCREEN_WIDTH;
-    std::string pending; // bytes for the terminal, sent at the end of a flush
+    OutputBytes pending; // bytes for the terminal, sent when full and at the end of a flush
 };
 
 Sequence MakeSequence(const char* filled);
@@ -94,7 +115,7 @@ Sequence MakeSequence(const char* filled);
 Sequence MakeSequence(const CellOutput& out, const char* capability, int parameter);
 // The shorter of two ready strings (an empty one never wins).
 Sequence Shorter(const Sequence& a, const Sequence& b);
-void AppendSequence(std::string& bytes, const Sequence& sequence);
+void PutSequence(OutputBytes& bytes, const Sequence& sequence);
 
 // The colours, relative moves (cuf, cub, cud, cuu) and each attribute's look, from out.caps,
 // out.depth and out.fill.
@@ -104,6 +125,7 @@ void PrepareCellOutput(CellOutput& out, const char* right, const char* left, con
 void PrepareCellMoves(CellOutput& out, const char* rowTo);
 
 // Compares the rows of cells marked in rows (bit y - 1 for row y) with what the terminal shows,
-// and appends what brings the terminal up to date to out.pending.
+// and puts what brings the terminal up to date into out.pending (sending it as the room fills;
+// the rest is sent by SendBytes).
 void EncodeChangedCells(CellOutput& out,
                         const std::array<ScreenCell, CELL_OUTPUT_CELLS>& cells, uint64_t rows);

@@ -181,6 +181,22 @@ bool DelayUntilUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs) {
     return key;
 }
 
+void SetInterruptKey(uint8_t key) {
+    Console.interruptKey = key;
+    PlatformSetInterruptKey(key);
+}
+
+void SetBeforeEndingHook(void (*hook)()) {
+    Console.beforeEnding = hook;
+    PlatformDeferEnding(hook != nullptr);
+}
+
+void RunBeforeEndingHook() {
+    void (*hook)() = Console.beforeEnding;
+    Console.beforeEnding = nullptr;
+    if (hook != nullptr) hook();
+}
+
 int Random(int n) {
     return n <= 0 ? 0 : PlatformRandom(n);
 }

@@ -29,12 +29,11 @@ bool TooSmall() {
 namespace {
 
 void SendPending() {
-    WriteAllToTerminal(Terminal.cells.pending.data(), Terminal.cells.pending.size());
-    Terminal.cells.pending.clear();
+    SendBytes(Terminal.cells.pending);
 }
 
 void Emit(const char* capability) {
-    AppendCapability(Terminal.cells.pending, capability);
+    PutCapability(Terminal.cells.pending, capability);
 }
 
 } // namespace
@@ -173,6 +172,7 @@ void SetUpOutput() {
     caps.lastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     if (caps.marginsOn == nullptr) caps.marginsOff = nullptr;
     Terminal.cells.fill = TerminfoFill;
+    Terminal.cells.pending.send = WriteAllToTerminal;
     PrepareCellOutput(Terminal.cells, Capability("cuf"), Capability("cub"), Capability("cud"),
                       Capability("cuu"));
     Sequences& ready = Terminal.cells.ready;

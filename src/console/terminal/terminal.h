@@ -78,6 +78,13 @@ extern volatile sig_atomic_t StopPending;
 extern volatile sig_atomic_t ContinuePending;
 // Key input has arrived since the input signal was last served.
 extern volatile sig_atomic_t InputPending;
+// Ctrl-C came while a screen takes it as a key (InterruptKey, 0 when none does).
+extern volatile sig_atomic_t InterruptPending;
+extern volatile sig_atomic_t InterruptKey;
+// A signal that ends the game, put off to the next safe point because a before-ending hook is
+// set (EndingDeferred); 0 when none came.
+extern volatile sig_atomic_t EndingPending;
+extern volatile sig_atomic_t EndingDeferred;
 
 // ---- Signals and giving the terminal back (signals.cpp) ----
 void PrepareRestoreBytes();
@@ -90,6 +97,11 @@ void NoteSignalActions();
 void InstallSignalHandlers();
 void RemoveSignalHandlers();
 void RestoreAtExit();
+// Ends the game for the signal at a safe point: the before-ending hook, the terminal given back,
+// then the signal's own action (and an exit should that not end the program).
+[[noreturn]] void EndOnSignal(int sig);
+// Ends the game there when an ending signal was put off.
+void ServeEnding();
 // Has the terminal signal arriving input, where it can; and stops it again. Async-signal-safe.
 void StartInputSignals();
 void StopInputSignals();
@@ -117,6 +129,8 @@ void SetUpKeys();
 // is full the rest wait in the terminal). Reads from the terminal, so only called when input is
 // known to be there.
 void ReadTerminalInput();
+// Reads every key stroke the terminal has ready and throws it away.
+void DiscardTerminalInput();
 
 // ---- Waiting (waiting.cpp) ----
 // Serves what the signals asked for; while the terminal is too small, stands still showing what

@@ -55,6 +55,8 @@ const char* XtermFill(const char* capability, int first, int second) {
 
 struct WebState {
     bool active = false;
+    // The key stroke Ctrl-C gives (0: none; the page is closed to end the game).
+    int interruptKey = 0;
     bool started = false;
     bool cursorVisible = true;
     CellOutput cells;
@@ -95,12 +97,18 @@ EM_ASYNC_JS(int, Ks3PageSleep, (double ms, int wakeOnInput), {
 // The seed the page asks for (a test's), or -1 for one from the clock.
 EM_JS(double, Ks3PageSeed, (), { return Module.ks3.seed(); });
 EM_JS(void, Ks3PageFilesChanged, (), { Module.ks3.filesChanged(); });
+// Whether leaving the page asks first (work not yet saved).
+EM_JS(void, Ks3PageAskBeforeLeaving, (int ask), { Module.ks3.askBeforeLeaving(ask != 0); });
 EM_JS(void, Ks3PageEnded, (), { Module.ks3.ended(); });
 
 namespace {
 
+void SendToPage(const char* bytes, size_t length) {
+    if (length > 0) Ks3PageWrite(bytes, static_cast<int>(length));
+}
+
 void Send(std::string_view bytes) {
-    if (!bytes.empty()) Ks3PageWrite(bytes.data(), static_cast<int>(bytes.size()));
+    SendToPage(bytes.data(), bytes.size());
 }
 
 void SetUpOutput() {
@@ -118,6 +126,7 @@ void SetUpOutput() {
     out.caps.defaultPair = "\033[39;49m";
     out.caps.lastCellScrolls = false; // the emulator wraps late, as an xterm does
     out.fill = XtermFill;
+    out.pending.send = SendToPage;
     PrepareCellOutput(out, "cuf", "cub", "cud", "cuu");
     out.ready.left[1] = Shorter(out.ready.left[1], MakeSequence("\b"));
     out.lines = SCREEN_HEIGHT;
@@ -137,13 +146,25 @@ void FilesWritten() {
     Ks3PageFilesChanged();
 }
 
-// Takes what the emulator sent into the key queue, while there is room.
+// Ctrl-C, as the emulator sends it.
+constexpr int CONTROL_C = 3;
+
+// Takes what the emulator sent into the key queue, while there is room. Ctrl-C is the key a
+// screen asks for it as, and no key otherwise.
 void TakeInput() {
     std::array<char, ROOM_FOR_INPUT> piece{};
+    static KeyQueue decoded;
     while (Web.queue.count + ROOM_FOR_INPUT <= static_cast<int>(Web.queue.keys.size())) {
         const int length = Ks3PageTakeInput(piece.data(), static_cast<int>(piece.size()));
         if (length <= 0) break;
-        DecodeKeyBytes(std::string_view(piece.data(), static_cast<size_t>(length)), Web.queue);
+        DecodeKeyBytes(std::string_view(piece.data(), static_cast<size_t>(length)), decoded);
+        for (QueuedKey key; PopKey(decoded, key);) {
+            if (key.key == CONTROL_C) {
+                if (Web.interruptKey == 0) continue;
+                key.key = Web.interruptKey;
+            }
+            PushKey(Web.queue, key);
+        }
     }
 }
 
@@ -207,8 +228,7 @@ void PlatformFlush() {
     Web.redrawAll = false;
     Console.changedRows = 0;
     EncodeChangedCells(Web.cells, Console.cells, rows);
-    Send(Web.cells.pending);
-    Web.cells.pending.clear();
+    SendBytes(Web.cells.pending);
 }
 
 bool PlatformKeyPressed() {
@@ -269,6 +289,16 @@ bool PlatformDelayUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs) {
         SleepUntil(deadlineMs, false);
     }
     return false;
+}
+
+void PlatformSetInterruptKey(int key) {
+    Web.interruptKey = key;
+}
+
+// Nothing ends the game from outside but closing the page, which runs no more of it: while work
+// is not yet saved, the page asks before it is left.
+void PlatformDeferEnding(bool defer) {
+    Ks3PageAskBeforeLeaving(defer ? 1 : 0);
 }
 
 void PlatformSeedRandom() {
