@@ -84,8 +84,8 @@ async function press(page, keys) {
 }
 
 // CPU seconds so far: of all of Chromium's processes, and of its renderers.
-async function cpuSeconds(page) {
-  const session = await page.createCDPSession();
+async function cpuSeconds() {
+  const session = await browser.target().createCDPSession();
   const { processInfo } = await session.send('SystemInfo.getProcessInfo');
   await session.detach();
   let all = 0, renderers = 0;
@@ -97,10 +97,10 @@ async function cpuSeconds(page) {
 }
 
 async function cpuOver(page, seconds) {
-  const before = await cpuSeconds(page);
+  const before = await cpuSeconds();
   const start = performance.now();
   await sleep(seconds * 1000);
-  const after = await cpuSeconds(page);
+  const after = await cpuSeconds();
   const elapsed = (performance.now() - start) / 1000;
   return {
     all: (100 * (after.all - before.all)) / elapsed,
@@ -179,10 +179,10 @@ for (const speed of [5, 10]) {
     const address = await page.evaluate(() => Module._Ks3TicksPlayedAddress());
     await press(page, ['Space']);
     await sleep(1000); // the worms come in
-    const before = await cpuSeconds(page);
+    const before = await cpuSeconds();
     const cpuStart = performance.now();
     const samples = await tickStretch(page, address, options.seconds);
-    const after = await cpuSeconds(page);
+    const after = await cpuSeconds();
     const cpuElapsed = (performance.now() - cpuStart) / 1000;
     const first = samples[0], last = samples[samples.length - 1];
     const elapsed = (last[0] - first[0]) / 1000;

@@ -226,11 +226,22 @@ check('options and a level drawn in the editor are still there after a reload', 
   await waitForText(page, '(49,23)', 'the cursor at column 49');
   await press(page, ['Shift+ArrowDown', 'Shift+ArrowDown']);
   await waitForText(page, '(49,29)', 'the cursor at row 29');
+  // Work not yet saved: leaving the page asks first, and Ctrl-C asks the editor's quit question.
+  if (await page.evaluate(() => window.onbeforeunload === null))
+    throw new Error('leaving the page with the drawing unsaved asks nothing');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  await waitForText(page, 'Do you want to save before quitting?', 'the quit question after Ctrl-C');
+  await press(page, ['Escape']);
+  await waitForTextGone(page, 'Do you want to save before quitting?', 'the quit question');
   await press(page, ['s']);
   await waitForText(page, 'Level saved!', 'the saved box');
   await press(page, ['Space']);
   await waitForTextGone(page, 'Level saved!', 'the saved box');
   await page.evaluate(() => window.ks3Saved());
+  if (await page.evaluate(() => window.onbeforeunload !== null))
+    throw new Error('leaving the page still asks after the level was saved');
   const listed = await page.$$eval('#level-files option', (options) => options.map((o) => o.value));
   if (!listed.includes('WALL.LVL')) throw new Error(`the page lists ${listed.join(', ')}`);
 
