@@ -303,6 +303,44 @@ check('a level file is downloaded as it is stored and loaded back under another 
     await page.close();
   });
 
+check('a full game of two players goes through the results and the upgrade shop', async () => {
+  const page = await openGame();
+  // Two human players, a full game of two levels with the shop, speed 5, goal 1000.
+  await page.evaluate(() => {
+    const lines = ['0', '2', '0', '0', '2', '5', '5', '1000', '0', '1', '1', '0', 'UP', 'DO', 'LE',
+      'RI', 'RETURN', '+', '-', 'E', 'X', 'S', 'F', 'TAB', 'Q', 'A', '1', 'Level 1 ', 'Level 1 ',
+      'Level 1 '];
+    while (lines.length < 40) lines.push('');
+    FS.writeFile('/ks3/KS3.OPT', lines.map((line) => line + '\r\n').join(''));
+  });
+  await press(page, ['Space']);
+  await waitForText(page, 'Start game', 'the options screen');
+  await press(page, ['Space']);
+  await waitForText(page, 'Press SPACE to start game...', 'the start prompt');
+  await press(page, ['Space']);
+  await new Promise((done) => setTimeout(done, 1000));
+  await press(page, ['e']); // player 2 turns up, into the wall
+  await waitForText(page, 'Player 2 crashed!', 'the crash box');
+  await press(page, ['Space']);
+  await waitForText(page, 'CURRENT RESULTS', 'the results after level 1');
+  await press(page, ['Space']);
+  await waitForText(page, 'UPGRADE SHOP', "player 1's shop");
+  await waitForText(page, 'Player 1 : ', "player 1's points");
+  const points = async () => Number([...(await page.evaluate(() => window.ks3Screen().rows))[8]]
+    .slice(44, 50).join('').trim());
+  const before = await points();
+  if (!(before >= 50)) throw new Error(`player 1 has ${before} points in the shop`);
+  await press(page, ['+']); // a Stinger, 4 points
+  await waitForText(page, `Player 1 : ${before - 4}`, 'the points after buying a Stinger');
+  await press(page, ['Enter']);
+  await waitForText(page, 'Player 2 : 0', "player 2's shop");
+  await waitForText(page, 'Press TAB when finished', "player 2's leave help");
+  await press(page, ['Tab']);
+  await waitForText(page, 'Press SPACE to start game...', 'the start prompt of level 2');
+  noErrors(page);
+  await page.close();
+});
+
 check('the controls take the keys of both players, the hi-scores and the manual open, QUIT ends',
   async () => {
     const page = await openGame();
