@@ -3,9 +3,9 @@
 //
 // The game's own loops run unchanged: a wait unwinds the game's stack to the browser through
 // Asyncify and comes back when its time is up or, for the waits that a key ends, when a key
-// stroke arrives, so that an idle page sleeps without timers. The page (web/ks3.js) holds the
-// emulator, the key strokes it sent and the files' storage; the routines below reach it through
-// the JavaScript functions of Module.ks3. The changed cells are sent as the terminal platform
+// stroke arrives, so that an idle page sleeps without timers. The page (web/ks3_bridge.js and
+// web/page.js) holds the emulator, the key strokes it sent and the files' storage; the routines
+// below reach it through the JavaScript functions of Module.ks3. The changed cells are sent as the terminal platform
 // sends them, with the strings of an xterm, and the emulator's bytes are decoded as the terminal
 // platform decodes a terminal's.
 #include "console/cell_output.h"
