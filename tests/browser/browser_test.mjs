@@ -333,8 +333,8 @@ check('a full game of two players goes through the results and the upgrade shop'
   await press(page, ['+']); // a Stinger, 4 points
   await waitForText(page, `Player 1 : ${before - 4}`, 'the points after buying a Stinger');
   await press(page, ['Enter']);
-  await waitForText(page, 'Player 2 : 0', "player 2's shop");
-  await waitForText(page, 'Press TAB when finished', "player 2's leave help");
+  // Player 2's shop, told by its help line (its worm may have eaten a bonus on its way).
+  await waitForText(page, 'Press TAB when finished', "player 2's shop");
   await press(page, ['Tab']);
   await waitForText(page, 'Press SPACE to start game...', 'the start prompt of level 2');
   noErrors(page);
