@@ -348,7 +348,7 @@ constexpr int BIND_NEXT_ITEM = 5;
 constexpr int BIND_PREV_ITEM = 6;
 constexpr int BINDINGS_PER_PLAYER = 7;
 
-// What the game options screen hands to the match driver.
+// What the game options screen hands back, and the match driver plays.
 struct MatchSettings {
     bool hiScoreAttempt = false;
     uint8_t players = 1;            // 1 or 2
