@@ -17,6 +17,7 @@
 #include "match/match_state.h"
 #include "match/message_line.h"
 #include "match/movement.h"
+#include "match/replay_points.h"
 
 #include <string>
 
@@ -579,12 +580,14 @@ void PlayLevel(std::string_view levelName) {
     SetUpLevel(levelName);
     WaitForStart();
     if (Match.quitRequested) return;
+    ReplayLevelStarted();
     SetTextBackground(COLOUR_BLACK);
     WriteXY(27, 46, std::string(28, ' '));
     PlaceBonus();
     while (!Match.quitRequested && !Match.level.levelOver) {
         PlayTick();
         ++Match.level.ticksPlayed;
+        ReplayTickDone();
         if (Match.afterTick != nullptr) Match.afterTick();
         if (Match.tickCap != 0 && Match.level.ticksPlayed >= Match.tickCap)
             Match.quitRequested = true;

@@ -28,6 +28,11 @@ bool TooSmall() {
 namespace {
 
 void SendPending() {
+    if (Terminal.capture != nullptr) {
+        Terminal.capture->append(Terminal.pending);
+        Terminal.pending.clear();
+        return;
+    }
     WriteAllToTerminal(Terminal.pending.data(), Terminal.pending.size());
     Terminal.pending.clear();
 }
