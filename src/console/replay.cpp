@@ -250,6 +250,23 @@ void ReplayBeginMatch(std::string_view settings) {
     PutVarint(Replay.buffer, PlatformMilliseconds());
     Replay.buffer.push_back(Replay.keysWakeWaits ? 1 : 0);
     PutBytes(Replay.buffer, settings);
+    std::string& b = Replay.buffer;
+    b.push_back(static_cast<char>(Console.textAttr));
+    for (int v : {Console.windowX1, Console.windowY1, Console.windowX2, Console.windowY2,
+                  Console.cursorX, Console.cursorY})
+        b.push_back(static_cast<char>(v));
+    for (size_t i = 0; i < Console.cells.size();) {
+        size_t n = 1;
+        while (i + n < Console.cells.size() && Console.cells[i + n] == Console.cells[i]) ++n;
+        PutVarint(b, n);
+        b.push_back(static_cast<char>(Console.cells[i].glyph));
+        b.push_back(static_cast<char>(Console.cells[i].attr));
+        i += n;
+    }
+    for (const DotPosition& dot : Title.dots) {
+        b.push_back(static_cast<char>(dot.x));
+        b.push_back(static_cast<char>(dot.y));
+    }
     Replay.mode = ReplayMode::RECORDING;
     WriteOut();
 }
@@ -327,18 +344,6 @@ bool ReadReplayToken(std::string_view bytes, size_t& pos, ReplayToken& token, st
              GetVarint(bytes, pos, token.b) && GetVarint(bytes, pos, token.c) &&
              GetWord(bytes, pos, token.checksum);
         break;
-    case 'M': {
-        uint32_t seed = 0;
-        uint64_t ms = 0;
-        std::string_view settings;
-        ok = GetWord(bytes, pos, seed) && GetVarint(bytes, pos, ms) && pos < bytes.size();
-        if (ok) token.c = static_cast<uint8_t>(bytes[pos++]);
-        ok = ok && token.c <= 1 && GetBytes(bytes, pos, settings);
-        token.a = seed;
-        token.b = ms;
-        token.data = settings;
-        break;
-    }
     default:
         error = "damaged: an unknown record at byte " + std::to_string(start);
         pos = start;
@@ -352,6 +357,50 @@ bool ReadReplayToken(std::string_view bytes, size_t& pos, ReplayToken& token, st
     }
     return true;
 }
+
+namespace {
+
+// The 'M' record at pos.
+bool ReadMatchStart(std::string_view bytes, size_t& pos, ReplayMatch& m) {
+    ++pos;
+    uint64_t flags = 0;
+    std::string_view settings;
+    if (!GetWord(bytes, pos, m.seed) || !GetVarint(bytes, pos, m.startMs) ||
+        !GetVarint(bytes, pos, flags) || flags > 1 || !GetBytes(bytes, pos, settings) ||
+        bytes.size() - pos < 7)
+        return false;
+    m.keysWakeWaits = flags != 0;
+    m.settings = settings;
+    m.textAttr = static_cast<uint8_t>(bytes[pos++]);
+    for (uint8_t& v : m.window) v = static_cast<uint8_t>(bytes[pos++]);
+    m.cursorX = static_cast<uint8_t>(bytes[pos++]);
+    m.cursorY = static_cast<uint8_t>(bytes[pos++]);
+    const auto& w = m.window;
+    if (w[0] < 1 || w[1] < 1 || w[2] > SCREEN_WIDTH || w[3] > SCREEN_HEIGHT || w[0] > w[2] ||
+        w[1] > w[3] || m.cursorX < 1 || m.cursorY < 1 || m.cursorX > SCREEN_WIDTH + 1 ||
+        m.cursorY > SCREEN_HEIGHT + 1)
+        return false;
+    for (size_t i = 0; i < m.cells.size();) {
+        uint64_t n = 0;
+        if (!GetVarint(bytes, pos, n) || n == 0 || n > m.cells.size() - i ||
+            bytes.size() - pos < 2)
+            return false;
+        const ScreenCell cell{static_cast<uint8_t>(bytes[pos]),
+                              static_cast<uint8_t>(bytes[pos + 1])};
+        pos += 2;
+        std::fill_n(m.cells.begin() + static_cast<long>(i), n, cell);
+        i += static_cast<size_t>(n);
+    }
+    if (bytes.size() - pos < 2 * m.title.dots.size()) return false;
+    for (DotPosition& dot : m.title.dots) {
+        dot.x = static_cast<uint8_t>(bytes[pos++]);
+        dot.y = static_cast<uint8_t>(bytes[pos++]);
+        if (dot.x > SCREEN_WIDTH || dot.y > SCREEN_HEIGHT) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool ParseReplay(std::string_view bytes, ReplayFile& file, std::string& error) {
     file = ReplayFile{};
@@ -377,30 +426,31 @@ bool ParseReplay(std::string_view bytes, ReplayFile& file, std::string& error) {
     ReplayMatch* match = nullptr;
     while (pos < all.size()) {
         const size_t at = pos;
-        if (!ReadReplayToken(all, pos, token, error)) {
-            // A record cut short at the very end is where a recording stopped; the match
-            // plays up to there.
-            if (match != nullptr && !match->complete &&
-                error.find("incomplete") != std::string::npos && all[at] != 'M') {
-                error.clear();
-                return true;
-            }
-            return false;
-        }
-        if (token.tag == 'M') {
+        if (all[pos] == 'M') {
             if (match != nullptr && !match->complete) {
                 error = "damaged: a match starts inside another at byte " + std::to_string(at);
                 return false;
             }
             ReplayMatch m;
-            m.seed = static_cast<uint32_t>(token.a);
-            m.startMs = token.b;
-            m.keysWakeWaits = token.c != 0;
-            m.settings = token.data;
+            if (!ReadMatchStart(all, pos, m)) {
+                error = "damaged or cut short: the start of a match at byte " +
+                        std::to_string(at) + " is incomplete";
+                return false;
+            }
             m.inputBegin = m.inputEnd = pos;
             file.matches.push_back(m);
             match = &file.matches.back();
             continue;
+        }
+        if (!ReadReplayToken(all, pos, token, error)) {
+            // A record cut short at the very end is where a recording stopped; the match
+            // plays up to there.
+            if (match != nullptr && !match->complete &&
+                error.find("incomplete") != std::string::npos) {
+                error.clear();
+                return true;
+            }
+            return false;
         }
         if (match == nullptr || match->complete) {
             error = "damaged: a record outside a match at byte " + std::to_string(at);
@@ -452,6 +502,14 @@ void ReplayPlayMatch(const ReplayFile& file, int index, bool virtualClock) {
     Replay.tick = 0;
     if (Replay.castFile != nullptr && index == 0) Replay.castStartMs = match.startMs;
     MatchGenerator.seed(match.seed);
+    Console.cells = match.cells;
+    Title = match.title;
+    Console.textAttr = match.textAttr;
+    SetWindow(match.window[0], match.window[1], match.window[2], match.window[3]);
+    Console.cursorX = match.cursorX;
+    Console.cursorY = match.cursorY;
+    Console.dirty = true;
+    Console.changedRows = ALL_ROWS;
     if (Replay.onStop == nullptr) Replay.onStop = DefaultStop;
     ShowSpeedInTitle();
 }

@@ -13,7 +13,9 @@
 // records, each a tag byte and its fields (numbers as LEB128 varints, a checksum as 4 bytes with
 // the low byte first, bytes as a varint length and the bytes):
 //   'M' seed(4) start-ms(varint) flags(1: bit 0 key strokes wake waits) settings(bytes)
-//           a match begins; its records follow up to its 'E'
+//       colour(1) window(4: x1 y1 x2 y2) cursor(2: x y) screen (runs of cells: count(varint)
+//       glyph(1) colour(1), 4000 cells in all) title-dots(50 of x(1) y(1))
+//           a match begins, on the screen as it was then; its records follow up to its 'E'
 //   'n' count     that many key tests answered "no key"
 //   'y'           a key test answered "a key is waiting"
 //   'w' ms        a timed key test answered "a key came after ms"
@@ -24,6 +26,10 @@
 // A recording cut short (a closed terminal, Ctrl-C) ends without its 'E': it plays up to there.
 #pragma once
 
+#include "console/console.h"
+#include "console/widgets.h"
+
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -51,6 +57,12 @@ struct ReplayMatch {
     uint64_t startMs = 0;
     bool keysWakeWaits = false;
     std::string settings;
+    // The console as the match found it.
+    std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT> cells{};
+    uint8_t textAttr = 7;
+    std::array<uint8_t, 4> window{1, 1, SCREEN_WIDTH, SCREEN_HEIGHT};
+    uint8_t cursorX = 1, cursorY = 1;
+    TitleState title; // the title's dots, which screens of the match draw again
     size_t inputBegin = 0, inputEnd = 0; // the match's records after 'M', in ReplayFile::bytes
     bool complete = false;               // ended by its 'E'
 };

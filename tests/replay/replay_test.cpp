@@ -99,6 +99,11 @@ class ReplayTest : public FileTest {
             key = MOVES[turn++ % 6];
             return true;
         };
+        // What the screens before the match left: the title's dots, which the results draw
+        // again, and the colour that the level's cleared screen takes its blanks' colour from.
+        for (int i = 0; i < TITLE_DOT_COUNT; ++i) Title.dots[static_cast<size_t>(i)] = {1 + i, 2};
+        SetTextColor(COLOUR_YELLOW);
+        WriteXY(1, 50, "left on the screen");
         std::vector<Shown> shown;
         Watch(shown);
         RecordReplaysTo(REPLAY_FILE, "0.1.0");
