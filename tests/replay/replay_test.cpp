@@ -402,3 +402,36 @@ TEST_F(ReplayTest, PlaybackControlsChangeOnlyWhenScreensAreShown) {
 }
 
 } // namespace
+
+namespace {
+
+// A replay that cannot be written costs the match nothing: it is played out, and the failure is
+// shown once after it, not again after the next match.
+TEST_F(ReplayTest, AFailureToWriteIsShownOnceAfterTheMatch) {
+    MatchSettings s = TwoPlayerShopMatch();
+    s.computer = {false, true, true};
+    s.levelCount = 1;
+    MemoryPlatform.idleLimitMs = std::numeric_limits<uint64_t>::max();
+    MemoryPlatform.keyFeeder = [](int& key, bool blocking, uint64_t) {
+        key = KEY_SPACE;
+        return blocking;
+    };
+    std::vector<std::string> boxes;
+    MemoryPlatform.flushObserver = [&boxes] {
+        if (ScreenText(14, 21, 41) == "Error: the replay could not be written to")
+            boxes.push_back(ScreenText(14, 23, 20));
+    };
+    RecordReplaysTo("no such folder/match.ks3r", "0.1.0");
+    for (int match = 1; match <= 2; ++match) {
+        ResetMatchState();
+        RunMatch(s);
+        EXPECT_GT(Match.level.ticksPlayed, 10u) << "match " << match << " was not played";
+        EXPECT_EQ(boxes.size(), 1u) << "after match " << match;
+    }
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "no such folder/match");
+    MemoryPlatform.keyFeeder = nullptr;
+    MemoryPlatform.flushObserver = nullptr;
+}
+
+} // namespace
