@@ -94,6 +94,8 @@ void ClearBlasts() {
             if (index < 1 || index > TRAP_COUNT) continue;
             const TrapEntry& trap = level.traps[static_cast<size_t>(index)];
             DrawBlast(trap.x, trap.y, ' ');
+            // A Blocker that landed on the trap after it went off keeps its wall block.
+            if (WallLike(trap.x, trap.y)) DrawArenaCellAt(trap.x, trap.y);
             // The trap leaves the table; its cell is freed unless a worm has moved onto it since.
             RemoveTrap(index);
         }

@@ -3,6 +3,7 @@
 #include "arsenal/blast.h"
 #include "arsenal/cell_drawing.h"
 #include "arsenal/damage.h"
+#include "arsenal/traps.h"
 #include "computer/route_maps.h"
 #include "match/bonus.h"
 #include "match/level_end.h"
@@ -116,11 +117,12 @@ void Hit(int kind, int h) {
         worm.effectTimer = 0;
         break;
     }
-    default: break; // a Blocker never enters an occupied cell
+    default: break; // a Blocker harms no worm: it stops short of one, or is spent under one
     }
 }
 
-// The Blocker becomes a wall block on its cell; a bonus lying there goes elsewhere first.
+// The Blocker becomes a wall block on its cell; a bonus lying there goes elsewhere first, and a
+// trap lying there is buried for good.
 void LandBlocker(int p) {
     Projectile& shot = Match.level.projectile[static_cast<size_t>(p)];
     shot.active = false;
@@ -128,6 +130,7 @@ void LandBlocker(int p) {
     if (!OnGrid(x, y)) return;
     PutArenaGlyph(x, y, GLYPH_BLOCK, COLOUR_LIGHT_BLUE);
     if (Match.content[x][y] == CONTENT_BONUS) PlaceBonus();
+    if (Match.content[x][y] == CONTENT_TRAP) BuryTrapAt(x, y);
     Match.content[x][y] = CONTENT_WALL;
     Match.arena[x][y] = ArenaCell{GLYPH_BLOCK, COLOUR_LIGHT_BLUE};
 }
@@ -180,7 +183,10 @@ void AdvanceProjectile(int p, int s) {
         if (IsWorm(ahead) || IsWallLike(ahead)) shot.steps = BLOCKER_RANGE;
     }
     const CellContent c = ContentOrWall(x, y);
-    if (shot.kind == KIND_BLOCKER && shot.steps == BLOCKER_RANGE) {
+    // A Blocker lands on a free cell, or on the firing worm's own head where it sets off; a worm
+    // that has moved onto its cell meanwhile stops it like any other projectile, unwalled.
+    if (shot.kind == KIND_BLOCKER && shot.steps == BLOCKER_RANGE &&
+        (IsOpenContent(c) || IsHeadOf(p, x, y))) {
         LandBlocker(p);
         return;
     }
@@ -240,7 +246,8 @@ void EraseLaser(int p) {
     for (int i = 0; i < LASER_RANGE; ++i) {
         x += DIR_DX[beam.direction];
         y += DIR_DY[beam.direction];
-        if (!InInterior(x, y)) break;
+        // The beam may have been drawn on an open entrance in the border, so the whole grid.
+        if (!OnGrid(x, y)) break;
         const CellContent c = Match.content[x][y];
         if (c == CONTENT_EMPTY)
             PutArenaGlyph(x, y, ' ', COLOUR_LIGHT_GREY);

@@ -86,6 +86,14 @@ void RemoveTrapAt(int x, int y) {
     RemoveTrap(TrapIndexAt(x, y));
 }
 
+void BuryTrapAt(int x, int y) {
+    const int index = TrapIndexAt(x, y);
+    const PendingExplosions& pending = Match.level.pendingExplosions;
+    for (int i = 1; i <= pending.count; ++i)
+        if (pending.index[static_cast<size_t>(i)] == index) return;
+    RemoveTrap(index);
+}
+
 bool RestoreTrapAt(int x, int y) {
     if (!OnGrid(x, y) || Match.content[x][y] != CONTENT_EMPTY || TrapIndexAt(x, y) == 0)
         return false;

@@ -22,6 +22,10 @@ int TrapIndexAt(int x, int y);
 void RemoveTrap(int index);
 void RemoveTrapAt(int x, int y);
 
+// A wall has landed on the trap at (x, y): the trap leaves the table, at once or, when it went
+// off this tick, as its blast is erased in the next.
+void BuryTrapAt(int x, int y);
+
 // A cell a wormhole portal covered is free again: a trap that lay under the portal shows and
 // counts again. Returns whether there was one.
 bool RestoreTrapAt(int x, int y);

@@ -7,6 +7,7 @@
 #include "match/level_end.h"
 #include "match/match_state.h"
 #include "match/message_line.h"
+#include "match/play_level.h"
 
 #include <algorithm>
 #include <string_view>
@@ -86,6 +87,7 @@ void AddAward(int p, int kind) {
 void AwardRandomUpgrade(int w) {
     const int p = SideOf(w);
     const int colour = p == 1 ? COLOUR_LIGHT_CYAN : COLOUR_LIGHT_GREEN;
+    const uint64_t intoTick = HoldTickClock();
     SetTextBackground(0);
     WriteXY(CLEAR_X, CLEAR_Y, SPACES.substr(0, CLEAR_WIDTH));
 
@@ -111,4 +113,5 @@ void AwardRandomUpgrade(int w) {
     DrawItemDisplay(p);
     const MessageLine& message = Match.level.message;
     if (message.ticks > 0) ShowMessageLine(message.text, message.colour);
+    ResumeTickClock(intoTick);
 }

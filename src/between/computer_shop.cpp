@@ -190,9 +190,13 @@ ShopAction ComputerShopStep(int p) {
     // What to buy, or whether to buy the same again.
     if (s.buying && s.target == 0 && TwoPlayers()) {
         int kind = ChooseBuyTarget(p, v);
-        // A kind the shop has already refused in this visit would be refused again, and again:
-        // the visit ends instead.
-        if (kind != 0 && s.refused[static_cast<size_t>(kind)]) kind = 0;
+        // A kind the shop has already refused in this visit is refused again. When it is a
+        // favourite whose roll cannot fail it would be chosen again and again without end: the
+        // visit ends instead. A roll that can fail gives the other kinds their turn sooner or
+        // later.
+        if (kind != 0 && s.refused[static_cast<size_t>(kind)] &&
+            v[kind] - FAVOURITE_MARGIN > 100)
+            kind = 0;
         if (kind != 0) {
             s.target = static_cast<uint8_t>(kind);
             s.fresh = true;

@@ -17,8 +17,8 @@ struct ComputerShopVisit {
     bool blinkPhase = false; // the waiting message's colour on the next step: white, else dark
     int16_t spite = 0;       // 250 against a computer opponent in a two-player match
     // Kinds whose purchase the shop refused during this visit. Points only fall and counts only
-    // rise while the computer buys, so such a kind stays refused; choosing it again would repeat
-    // the same refused purchase without end, and the visit finishes instead.
+    // rise while the computer buys, so such a kind stays refused. A favourite whose roll always
+    // passes would be chosen again and again without end: the visit finishes instead.
     std::array<bool, 21> refused{};
 };
 

@@ -244,6 +244,22 @@ bool DelayUntilUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs) {
     return key;
 }
 
+void SetInterruptKey(uint8_t key) {
+    Console.interruptKey = key;
+    PlatformSetInterruptKey(key);
+}
+
+void SetBeforeEndingHook(void (*hook)()) {
+    Console.beforeEnding = hook;
+    PlatformDeferEnding(hook != nullptr);
+}
+
+void RunBeforeEndingHook() {
+    void (*hook)() = Console.beforeEnding;
+    Console.beforeEnding = nullptr;
+    if (hook != nullptr) hook();
+}
+
 int Random(int n) {
     if (n <= 0) return 0;
     if (Replay.mode != ReplayMode::OFF) return ReplayRandom(n);

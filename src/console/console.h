@@ -100,6 +100,10 @@ struct ConsoleState {
     uint64_t cellWrites = 0;
     // The scan code of an extended key whose 0 byte ReadKey has already returned.
     int pendingScan = -1;
+    // The key stroke Ctrl-C gives (0: Ctrl-C ends the game), and what runs before a signal ends
+    // the game (SetInterruptKey, SetBeforeEndingHook).
+    uint8_t interruptKey = 0;
+    void (*beforeEnding)() = nullptr;
 };
 
 extern ConsoleState Console;
@@ -181,6 +185,19 @@ bool KeysWakeWaits();
 // is waiting by then; else sleeps on until deadlineMs and returns false, leaving a key stroke
 // that came after keyDeadlineMs waiting for the next key test.
 bool DelayUntilUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs);
+// Ctrl-C ends the game, with the terminal given back, unless a screen asks for it as a key
+// stroke: then it reads as `key` (0 gives the ending back). While the terminal is too small to
+// show the game, Ctrl-C ends it even so, as the notice there says.
+void SetInterruptKey(uint8_t key);
+// A signal that ends the game (the terminal closed, a request to terminate, Ctrl-C where it is
+// no key) ends it at once. While a hook is set, the game is ended instead at the next wait or key
+// test, which the game reaches many times a second, and the hook runs there first: a screen
+// that holds work not yet saved keeps it that way. The hook must neither draw nor wait for keys
+// (the terminal may be gone); nullptr removes it. A second such signal before the ending ends
+// the game at once.
+void SetBeforeEndingHook(void (*hook)());
+// For the platforms, on the way out: runs the hook, once.
+void RunBeforeEndingHook();
 // 0 to n-1; 0 when n is 0 or less.
 int Random(int n);
 void Randomize();

@@ -38,6 +38,50 @@ std::string Join(std::string_view dir, std::string_view name) {
     return path + Str(name);
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The directory to open for dir: "." for the working one, the directory of that name in any
+// letter case, or dir itself when there is none (opening it then fails as it would anyway).
+std::string DirectoryToOpen(std::string_view dir) {
+    if (dir.empty()) return ".";
+    std::string found = FindDirectoryAnyCase(dir);
+    return found.empty() ? Str(dir) : found;
+}
+
+// The directory a path's file lies in: the part before its last "/", "." when there is none.
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A rename is only written to the disk with the directory that holds the names: until then a
+// crash of the machine may bring back the state before it, or neither file. Synced so that a
+// replaced file is either the old one or the new one after a power loss as after a kill. A file
+// system that cannot sync a directory (EINVAL) has nothing more to offer and is not an error.
+int SyncDirectoryOf(const std::string& path) {
+    FileHandle dir(open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) return IO_OK; // the rename has been made; there is nothing left to sync with
+    while (fsync(dir.fd) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EINVAL ? IO_OK : IO_WRITE_ERROR;
+    }
+    return IO_OK;
+}
+
+// Opens an ordinary file for reading; IO_OK or the result code. Without O_NONBLOCK opening a
+// named pipe would wait for a writer that never comes.
+int OpenOrdinaryFile(std::string_view name, FileHandle& file, struct stat& st) {
+    file.fd = open(Str(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0) return IoCodeFromErrno(errno);
+    if (fstat(file.fd, &st) != 0) return IoCodeFromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return IO_ACCESS_DENIED;
+    return IO_OK;
+}
+
 } // namespace
 
 int IoCodeFromErrno(int error) {
@@ -83,12 +127,9 @@ bool NameInUse(std::string_view name) {
 
 int ReadWholeFile(std::string_view name, std::string& data, size_t maxBytes) {
     data.clear();
-    // Without O_NONBLOCK opening a named pipe would wait for a writer that never comes.
-    FileHandle file(open(Str(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd < 0) return IoCodeFromErrno(errno);
+    FileHandle file(-1);
     struct stat st {};
-    if (fstat(file.fd, &st) != 0) return IoCodeFromErrno(errno);
-    if (!S_ISREG(st.st_mode)) return IO_ACCESS_DENIED;
+    if (int code = OpenOrdinaryFile(name, file, st); code != IO_OK) return code;
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) return IO_READ_ERROR;
     char buffer[65536];
     for (;;) {
@@ -107,6 +148,21 @@ int ReadWholeFile(std::string_view name, std::string& data, size_t maxBytes) {
         return IO_READ_ERROR;
     }
     return IO_OK;
+}
+
+int ReadFileInPieces(std::string_view name, const std::function<bool(std::string_view)>& piece) {
+    FileHandle file(-1);
+    struct stat st {};
+    if (int code = OpenOrdinaryFile(name, file, st); code != IO_OK) return code;
+    char buffer[FILE_PIECE_BYTES];
+    for (;;) {
+        ssize_t n = read(file.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return IO_READ_ERROR;
+        }
+        if (n == 0 || !piece(std::string_view(buffer, static_cast<size_t>(n)))) return IO_OK;
+    }
 }
 
 int WriteWholeFile(std::string_view name, std::string_view data) {
@@ -150,7 +206,7 @@ int WriteWholeFile(std::string_view name, std::string_view data) {
         unlink(fresh.c_str());
         return code;
     }
-    return IO_OK;
+    return SyncDirectoryOf(target);
 }
 
 int EraseFile(std::string_view name) {
@@ -158,20 +214,41 @@ int EraseFile(std::string_view name) {
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
-    return rename(Str(from).c_str(), Str(to).c_str()) == 0 ? IO_OK : IoCodeFromErrno(errno);
+    std::string target = Str(to);
+    if (rename(Str(from).c_str(), target.c_str()) != 0) return IoCodeFromErrno(errno);
+    // Both names are in one directory wherever the game renames.
+    return SyncDirectoryOf(target);
+}
+
+std::string FindDirectoryAnyCase(std::string_view name) {
+    std::string exact = Str(name);
+    if (name.empty()) return "";
+    if (IsDirectory(exact)) return exact;
+    if (exact.find('/') != std::string::npos) return "";
+    DIR* d = opendir(".");
+    if (!d) return "";
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, exact.c_str()) != 0 || !IsDirectory(e->d_name)) continue;
+        found = e->d_name;
+        break;
+    }
+    closedir(d);
+    return found;
 }
 
 std::string FindFileAnyCase(std::string_view dir, std::string_view name) {
-    std::string exact = Join(dir, name);
+    std::string directory = dir.empty() ? "" : DirectoryToOpen(dir);
+    std::string exact = Join(directory, name);
     struct stat st {};
     if (lstat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return exact;
-    DIR* d = opendir(dir.empty() ? "." : Str(dir).c_str());
+    DIR* d = opendir(dir.empty() ? "." : directory.c_str());
     if (!d) return "";
     std::string found;
     std::string wanted = Str(name);
     while (dirent* e = readdir(d)) {
         if (strcasecmp(e->d_name, wanted.c_str()) != 0) continue;
-        std::string path = Join(dir, e->d_name);
+        std::string path = Join(directory, e->d_name);
         if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             found = path;
             break;
@@ -184,7 +261,8 @@ std::string FindFileAnyCase(std::string_view dir, std::string_view name) {
 std::vector<std::string> ListFilesWithExtension(std::string_view dir, std::string_view ext,
                                                 size_t limit) {
     std::vector<std::string> names;
-    DIR* d = opendir(dir.empty() ? "." : Str(dir).c_str());
+    std::string directory = dir.empty() ? "" : DirectoryToOpen(dir);
+    DIR* d = opendir(dir.empty() ? "." : directory.c_str());
     if (!d) return names;
     std::string suffix = Str(ext);
     while (dirent* e = readdir(d)) {
@@ -193,7 +271,7 @@ std::vector<std::string> ListFilesWithExtension(std::string_view dir, std::strin
         if (entry.empty() || entry[0] == '.' || entry.size() <= suffix.size()) continue;
         if (strcasecmp(entry.c_str() + entry.size() - suffix.size(), suffix.c_str()) != 0) continue;
         struct stat st {};
-        if (lstat(Join(dir, entry).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (lstat(Join(directory, entry).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         names.push_back(entry);
     }
     closedir(d);

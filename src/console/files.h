@@ -3,6 +3,7 @@
 // error, ...). Files are opened, read or written whole and closed within one call.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,19 @@ bool NameInUse(std::string_view name);
 // file larger than maxBytes is a read error, found before its content is read.
 int ReadWholeFile(std::string_view name, std::string& data, size_t maxBytes);
 
+// The largest piece ReadFileInPieces hands over at once.
+constexpr size_t FILE_PIECE_BYTES = 65536;
+
+// Reads an ordinary file from its start in pieces of at most FILE_PIECE_BYTES, each given to
+// piece, until the file ends or piece returns false: a file of any length is read in bounded
+// memory, and no further than the caller needs. IO_OK or a result code (a directory, a pipe or a
+// device is access denied, as for ReadWholeFile).
+int ReadFileInPieces(std::string_view name, const std::function<bool(std::string_view)>& piece);
+
 // Replaces the file with data. The new content is written completely to a fresh file beside it
-// and then renamed over the old one, so an interrupted save leaves the old file or the new one,
-// never a truncated one; a symbolic link planted under either name is never followed. An ordinary
+// and then renamed over the old one, and the directory is synced after the rename, so an
+// interrupted save, or a crash of the machine, leaves the old file or the new one, never a
+// truncated one or none; a symbolic link planted under either name is never followed. An ordinary
 // file under the name that the player may not write is access denied, and nothing is written;
 // the new file keeps the permissions of the one it replaces.
 int WriteWholeFile(std::string_view name, std::string_view data);
@@ -48,14 +59,22 @@ int WriteWholeFile(std::string_view name, std::string_view data);
 int EraseFile(std::string_view name);
 
 // Gives the file from the name to. A file already called to is replaced in the same step, so a
-// failure leaves both files as they were and success leaves no moment without one of them.
+// failure leaves both files as they were and success leaves no moment without one of them; the
+// directory is synced afterwards, so the new name outlasts a crash of the machine.
 int RenameFile(std::string_view from, std::string_view to);
 
+// The directory called name in the working directory, whatever the letter case of its name on
+// disk ("levels" for "LEVELS"); "" when there is none. An exact match wins; a name with a "/" in
+// it is taken only as it stands.
+std::string FindDirectoryAnyCase(std::string_view name);
+
 // The path of the file called name in dir (dir "" is the working directory), whatever the letter
-// case of the file's name on disk; "" when there is none. An exact match wins.
+// case of the file's name, and of the directory's, on disk; "" when there is none. An exact match
+// wins.
 std::string FindFileAnyCase(std::string_view dir, std::string_view name);
 
-// The names of the ordinary, visible files in dir whose extension is ext in any letter case
-// (ext given with its dot, e.g. ".LVL"); unsorted, at most limit names.
+// The names of the ordinary, visible files in dir (found in any letter case, as above) whose
+// extension is ext in any letter case (ext given with its dot, e.g. ".LVL"); unsorted, at most
+// limit names.
 std::vector<std::string> ListFilesWithExtension(std::string_view dir, std::string_view ext,
                                                 size_t limit);

@@ -49,9 +49,21 @@ struct Mt19937 {
     bool operator==(const Mt19937&) const = default;
 };
 
+// Thrown when a scripted signal ends the game (after the before-ending hook has run), where a
+// real one would end the program.
+struct GameEndedBySignal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Signals in the key script, in place of a key stroke: Ctrl-C, and a signal that ends the game
+// (SIGTERM, or SIGHUP for a closed terminal). They come at the next wait or key test from their
+// time on, as the terminal serves them.
+constexpr int SCRIPTED_INTERRUPT = -1;
+constexpr int SCRIPTED_TERMINATE = -2;
+
 struct ScriptedKey {
     uint64_t atMs; // the key is waiting from this virtual time on
-    int key;       // 0-255, or PLATFORM_EXTENDED + scan
+    int key;       // 0-255, PLATFORM_EXTENDED + scan, or a scripted signal
 };
 
 struct MemoryPlatformState {
@@ -106,4 +118,6 @@ void PushKeys(std::string_view cp); // a key stroke for each byte
 void PushExtended(int scan);        // an extended key: ReadKey gives 0, then scan
 void PushKeyAt(uint64_t atMs, int key);
 void PushExtendedAt(uint64_t atMs, int scan);
+void PushInterrupt(); // Ctrl-C
+void PushTerminate(); // the game told to end
 void PushRandom(std::initializer_list<int> values);

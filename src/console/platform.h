@@ -32,6 +32,11 @@ bool PlatformKeysWakeWaits();
 // sleeps on until deadlineMs and returns false (a key stroke that comes after keyDeadlineMs is
 // left waiting). Wakes at keyDeadlineMs only when PlatformKeysWakeWaits() is false or a key came.
 bool PlatformDelayUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs);
+// The key stroke Ctrl-C gives from now on; 0: it ends the game (SetInterruptKey).
+void PlatformSetInterruptKey(int key);
+// Whether signals that end the game wait for a safe point where the before-ending hook can run
+// (SetBeforeEndingHook).
+void PlatformDeferEnding(bool defer);
 void PlatformSeedRandom();
 int PlatformRandom(int n);
 uint64_t PlatformMilliseconds();

@@ -243,17 +243,7 @@ int ScreenOrigin(int available, int needed) {
 }
 
 void AppendCapability(std::string& out, const char* capability) {
-    if (capability == nullptr) return;
-    for (const char* c = capability; *c != '\0'; ++c) {
-        if (c[0] == '$' && c[1] == '<') {
-            const char* end = std::strchr(c, '>');
-            if (end != nullptr) {
-                c = end;
-                continue;
-            }
-        }
-        out += *c;
-    }
+    ForEachCapabilityByte(capability, [&out](char c) { out += c; });
 }
 
 int ChangedCells(const std::array<ScreenCell, SCREEN_WIDTH * SCREEN_HEIGHT>& cells,

@@ -114,8 +114,25 @@ MessageLines TooSmallMessage(int columns, int rows, int width);
 // terminal has no room to spare.
 int ScreenOrigin(int available, int needed);
 
-// Appends a terminfo string (already parameterised) to `out` without its padding delays ("$<5>"),
-// which no terminal emulator needs.
+// Hands each byte of a terminfo string (already parameterised) to put, without its padding
+// delays ("$<5>"), which no terminal emulator needs.
+template <class Put>
+void ForEachCapabilityByte(const char* capability, Put put) {
+    if (capability == nullptr) return;
+    for (const char* c = capability; *c != '\0'; ++c) {
+        if (c[0] == '$' && c[1] == '<') {
+            const char* end = c + 2;
+            while (*end != '\0' && *end != '>') ++end;
+            if (*end == '>') {
+                c = end;
+                continue;
+            }
+        }
+        put(*c);
+    }
+}
+
+// Appends a terminfo string (already parameterised) to `out` without its padding delays.
 void AppendCapability(std::string& out, const char* capability);
 
 // The indices of the cells of `cells` that differ from `shown` (all of them when `all`), copying

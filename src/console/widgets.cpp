@@ -48,10 +48,14 @@ void MessageBox(int x1, int y1, int x2, int y2, int fg, int bg, int delayMs) {
         right = StepTowards(right, x2);
     } while (left != x1 || right != x2);
 
-    int width = right - left + 1;
-    std::string blanks(static_cast<size_t>(width), ' ');
-    std::string line;
-    for (int i = 0; i < width; ++i) line += LINE_H;
+    // A row of blanks and a row of the frame's line, as wide as the box, in rooms of the screen's
+    // width: a box opened during a level needs no memory.
+    const auto width = static_cast<size_t>(right - left + 1);
+    std::array<char, SCREEN_WIDTH> blankRow{}, lineRow{};
+    blankRow.fill(' ');
+    lineRow.fill(LINE_H[0]);
+    const std::string_view blanks(blankRow.data(), std::min(width, blankRow.size()));
+    const std::string_view line(lineRow.data(), std::min(width, lineRow.size()));
     int top = cy, bottom = cy;
     do {
         SetTextColor(fg);

@@ -379,6 +379,12 @@ bool HandleCommonKey(int key) {
     }
 }
 
+// A signal that ends the game writes the drawing to its recovery file while it holds unsaved
+// changes (the hook itself looks again, for a save within a step).
+void KeepRecoveryHook() {
+    SetBeforeEndingHook(Editor.changed ? WriteRecoveryFile : nullptr);
+}
+
 } // namespace
 
 bool AutodrawDraws() {
@@ -418,12 +424,17 @@ void OpenEditor(std::string_view directory, std::string_view name) {
     Editor = EditorState{};
     Editor.levelName = std::string(name);
     Editor.levelPath = LevelFilePath(directory, name);
+    Editor.recoveryPath = RecoveryPathOf(Editor.levelPath);
     DrawDefaultFrame(Editor.grid);
     // A file that is not a level leaves the empty level.
     if (FileExists(Editor.levelPath)) ReadLevelFile(Editor.levelPath, Editor.grid);
     DrawDrawArea(); // also covers any error box the loading showed
     Checkpoint();
     DrawToolArea();
+    // Ctrl-C in the offer still ends the game; the recovery file then stays for the next time.
+    OfferRecovery();
+    SetInterruptKey(KEY_ESC);
+    KeepRecoveryHook();
 }
 
 void EditorStep() {
@@ -438,7 +449,10 @@ void EditorStep() {
         HideEntryPoints();
         if (!extended && UpperCase(key) == 'W') return;
     }
-    if (!extended && HandleCommonKey(key)) return;
+    if (!extended && HandleCommonKey(key)) {
+        KeepRecoveryHook();
+        return;
+    }
     switch (Editor.focus) {
     case FOCUS_DRAW_AREA: HandleDrawAreaKey(extended, key); break;
     case FOCUS_COLOUR_BAR: HandleColourBarKey(extended, key); break;
@@ -446,9 +460,12 @@ void EditorStep() {
     case FOCUS_ICONS: HandleIconKey(extended, key); break;
     default: break;
     }
+    KeepRecoveryHook();
 }
 
 void EditLevel(std::string_view directory, std::string_view name) {
     OpenEditor(directory, name);
     while (!Editor.leaveEditor) EditorStep();
+    SetBeforeEndingHook(nullptr);
+    SetInterruptKey(0);
 }

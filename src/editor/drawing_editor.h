@@ -24,6 +24,11 @@ constexpr int DIR_NONE = 0;
 // One blink phase lasts 200 ms, or until a key comes.
 constexpr int BLINK_MS = 200;
 
+// The drawing that a signal ended the game on is kept beside the level, under the level's file
+// name with this extension in place of ".LVL" (so it is never listed as a level), enciphered
+// like a level.
+constexpr std::string_view RECOVERY_EXTENSION = ".RCV";
+
 struct EditorState {
     Arena grid{};
     Arena undoGrid{};
@@ -44,8 +49,9 @@ struct EditorState {
     bool blinkOn = true;
     bool leaveEditor = false;
     std::string levelName;
-    // The file the level is read from and saved to.
+    // The file the level is read from and saved to, and its recovery file.
     std::string levelPath;
+    std::string recoveryPath;
 };
 
 extern EditorState Editor;
@@ -56,8 +62,10 @@ void ResetEditorState();
 // writes the file.
 void EditLevel(std::string_view directory, std::string_view name);
 
-// The editor's parts, for the tools and the tests: opening (the level loaded and the screen
-// drawn), and one step: a blink phase drawn and at most one key handled.
+// The editor's parts, for the tools and the tests: opening (the level loaded, the screen drawn
+// and a recovered drawing offered back), and one step: a blink phase drawn and at most one key
+// handled. While the editor is open Ctrl-C reads as ESC, and while the drawing holds unsaved
+// changes a signal that ends the game writes it to the recovery file first.
 void OpenEditor(std::string_view directory, std::string_view name);
 void EditorStep();
 

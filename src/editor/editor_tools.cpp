@@ -4,6 +4,7 @@
 #include "console/files.h"
 #include "console/widgets.h"
 #include "editor/drawing_editor.h"
+#include "levels/build_arena.h"
 #include "levels/cipher.h"
 #include "levels/level_file.h"
 
@@ -208,6 +209,7 @@ bool SaveLevel(bool withBox) {
         return false;
     }
     Editor.changed = false;
+    RemoveRecoveryFile(); // the level file holds the drawing now
     if (!withBox) return true;
     MessageBox(24, 19, 55, 25, COLOUR_WHITE, COLOUR_BLUE, 15);
     SetTextColor(COLOUR_WHITE);
@@ -238,7 +240,11 @@ void QuitEditor() {
         SetTextBackground(COLOUR_BLACK);
         if (SaveLevel(false)) Editor.leaveEditor = true;
         break;
-    case QUIT_DONT_SAVE: Editor.leaveEditor = true; break;
+    case QUIT_DONT_SAVE:
+        // The drawing is given up, a recovered one too.
+        RemoveRecoveryFile();
+        Editor.leaveEditor = true;
+        break;
     default:
         SetTextBackground(COLOUR_BLACK);
         DrawDrawArea();
@@ -258,5 +264,44 @@ void ShowEditorHelp() {
     WriteXY(27, 41, "Press any key to continue...");
     WaitForAnyKey();
     ClearBox(7, 4, 75, 43);
+    DrawDrawArea();
+}
+
+std::string RecoveryPathOf(std::string_view levelPath) {
+    std::string path(levelPath);
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
+    return path + std::string(RECOVERY_EXTENSION);
+}
+
+void WriteRecoveryFile() {
+    if (!Editor.changed) return;
+    // Straight into its own file, without the scratch file: the game may be ending in the middle
+    // of a conversion that uses KS3.TMP, and no error box can be shown on the way out.
+    WriteWholeFile(Editor.recoveryPath,
+                   EncipherFileText(LevelFileText(Editor.grid), FileKey(false)));
+}
+
+void RemoveRecoveryFile() {
+    if (NameInUse(Editor.recoveryPath)) EraseFile(Editor.recoveryPath);
+}
+
+void OfferRecovery() {
+    if (!FileExists(Editor.recoveryPath)) return;
+    RestFocusedElement();
+    MessageBox(26, 19, 54, 25, COLOUR_WHITE, COLOUR_BLUE, 15);
+    SetTextColor(COLOUR_WHITE);
+    SetTextBackground(COLOUR_BLUE);
+    WriteXY(28, 21, "Recover unsaved drawing?");
+    const bool recover = ChooseYesNo(37, 23, COLOUR_BLUE);
+    SetTextBackground(COLOUR_BLACK);
+    if (!recover) {
+        RemoveRecoveryFile();
+    } else if (ReadLevelFile(Editor.recoveryPath, Editor.grid)) {
+        // Unsaved work again, until it is saved; undo goes back to the drawing as recovered.
+        Editor.changed = true;
+        Checkpoint();
+    }
     DrawDrawArea();
 }

@@ -8,6 +8,9 @@
 // exchanges the two grids, so a second undo brings the work back.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // The actions of the draw area, at the cursor.
 void DrawPiece();
 void PickUpColour();
@@ -24,4 +27,14 @@ void HideEntryPoints();
 bool SaveLevel(bool withBox);
 // ESC: leaves at once when nothing changed, else asks whether to save first.
 void QuitEditor();
+
+// The recovery file of a level file: its name with RECOVERY_EXTENSION for the extension.
+std::string RecoveryPathOf(std::string_view levelPath);
+// Run when a signal ends the game: an unsaved drawing written to the recovery file, quietly
+// (nothing is drawn, no key awaited; a failure loses only the recovery).
+void WriteRecoveryFile();
+void RemoveRecoveryFile();
+// When the level has a recovery file, asks whether to take the drawing back: Yes puts it in the
+// grid as unsaved work, No removes the file.
+void OfferRecovery();
 void ShowEditorHelp();

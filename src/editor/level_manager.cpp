@@ -4,6 +4,7 @@
 #include "console/files.h"
 #include "console/widgets.h"
 #include "editor/drawing_editor.h"
+#include "editor/editor_tools.h"
 #include "levels/build_arena.h"
 #include "levels/cipher.h"
 #include "levels/level_file.h"
@@ -210,22 +211,37 @@ void RemoveOverwriteBox() {
     RepairMenuParts();
 }
 
-// A new level is refused when the subdirectory it would go into is missing.
-bool SubdirectoryMissing() {
-    if (LevelManager.levelSubdirectory.empty() || DirectoryExists(LevelManager.levelSubdirectory))
-        return false;
+// "Unable to create new level!" and why (written from column x), until a key is pressed.
+void ShowUnableToCreate(int x, std::string_view reason) {
     MessageBox(NO_DIRECTORY_X1, NO_DIRECTORY_Y1, NO_DIRECTORY_X2, NO_DIRECTORY_Y2, COLOUR_WHITE,
                COLOUR_BLUE, 12);
     SetTextColor(COLOUR_WHITE);
     SetTextBackground(COLOUR_BLUE);
     WriteXY(28, 21, "Unable to create new level!");
-    WriteXY(22, 23, "The selected directory does not exist.");
+    WriteXY(x, 23, reason);
     SetTextColor(COLOUR_LIGHT_GREY);
     WriteXY(27, 25, "Press any key to continue...");
     WaitForAnyKey();
     ClearBox(NO_DIRECTORY_X1, NO_DIRECTORY_Y1, NO_DIRECTORY_X2, NO_DIRECTORY_Y2);
     RepairMenuParts();
+}
+
+// A new level is refused when the subdirectory it would go into is missing.
+bool SubdirectoryMissing() {
+    if (LevelManager.levelSubdirectory.empty() ||
+        !FindDirectoryAnyCase(LevelManager.levelSubdirectory).empty())
+        return false;
+    ShowUnableToCreate(22, "The selected directory does not exist.");
     DrawLevelList(); // the box covered part of the list as well
+    return true;
+}
+
+// A new file is refused while the list is full: beyond it the manager and the options screen
+// would list one level fewer than there are, and which one would be left out is the directory's
+// choice.
+bool ListFull() {
+    if (LevelManager.fileCount < LEVEL_FILE_MAX) return false;
+    ShowUnableToCreate(25, "Too many levels (" + std::to_string(LEVEL_FILE_MAX) + " at most).");
     return true;
 }
 
@@ -274,6 +290,21 @@ void EditSelected() {
     DrawLevelList();
 }
 
+// A drawing kept from an editor session that a signal ended belongs to the level of its name:
+// it goes with the level when the level is deleted, renamed or replaced, so that another level
+// that later takes the name is never offered it.
+void ForgetRecovery(std::string_view name) {
+    const std::string path = RecoveryPathOf(LevelFilePath(LevelManager.levelSubdirectory, name));
+    if (NameInUse(path)) EraseFile(path);
+}
+
+void MoveRecovery(std::string_view oldName, std::string_view newName) {
+    const std::string& dir = LevelManager.levelSubdirectory;
+    const std::string from = RecoveryPathOf(LevelFilePath(dir, oldName));
+    ForgetRecovery(newName);
+    if (NameInUse(from)) RenameFile(from, RecoveryPathOf(LevelFilePath(dir, newName)));
+}
+
 void DeleteLevel() {
     MessageBox(DELETE_X1, DELETE_Y1, DELETE_X2, DELETE_Y2, COLOUR_WHITE, COLOUR_BLUE, 15);
     SetTextColor(COLOUR_WHITE);
@@ -287,7 +318,10 @@ void DeleteLevel() {
     }
     std::string name = StripSpaces(SelectedName());
     int code = EraseFile(LevelFilePath(LevelManager.levelSubdirectory, name));
-    if (code != IO_OK) ReportFileError(code, FileNameOf(name));
+    if (code != IO_OK)
+        ReportFileError(code, FileNameOf(name));
+    else
+        ForgetRecovery(name);
     LevelManagerState& m = LevelManager;
     if (SelectedIndex() == m.fileCount && m.fileCount <= LEVEL_LIST_ROWS && m.selectedRow > 1)
         --m.selectedRow;
@@ -303,7 +337,10 @@ void DeleteLevel() {
 void RenameLevelFile(std::string_view oldName, std::string_view newName) {
     const std::string& dir = LevelManager.levelSubdirectory;
     int code = RenameFile(LevelFilePath(dir, oldName), LevelFilePath(dir, newName));
-    if (code != IO_OK) ReportFileError(code, FileNameOf(oldName));
+    if (code != IO_OK)
+        ReportFileError(code, FileNameOf(oldName));
+    else
+        MoveRecovery(oldName, newName);
 }
 
 void RenameLevel() {
@@ -334,6 +371,10 @@ void RenameLevel() {
         }
         RemoveOverwriteBox();
         DrawLevelList();
+        // The entry starts again from the name typed, over the whole field: the list put the
+        // old name back on the row, whose letters beyond a shorter name would stay.
+        SetTextColor(COLOUR_CYAN);
+        WriteXY(NAME_COLUMN, y, std::string(LEVEL_NAME_LENGTH + 1, ' '));
         typed = name;
     }
 }
@@ -342,8 +383,9 @@ void RenameLevel() {
 // Nothing is written when the source cannot be read.
 void CopyLevelFile(std::string_view source, std::string_view target) {
     const std::string& dir = LevelManager.levelSubdirectory;
-    if (DecipherIntoTmp(false, LevelFilePath(dir, source)) == IO_OK)
-        EncipherTmpInto(false, LevelFilePath(dir, target));
+    if (DecipherIntoTmp(false, LevelFilePath(dir, source)) == IO_OK &&
+        EncipherTmpInto(false, LevelFilePath(dir, target)) == IO_OK)
+        ForgetRecovery(target);
     int code = EraseFile(TMP_FILE);
     if (code != IO_OK && code != IO_FILE_NOT_FOUND) ReportFileError(code, TMP_FILE);
 }
@@ -367,6 +409,7 @@ void CopyLevel() {
         typed = name;
         if (name == source) continue;
         bool exists = LevelExists(name);
+        if (!exists && ListFull()) continue; // back to the name: an existing one may be replaced
         if (exists && !AskOverwrite()) {
             RemoveOverwriteBox();
             continue;
@@ -406,7 +449,10 @@ std::string LevelFilePath(std::string_view directory, std::string_view name) {
     std::string fileName = FileNameOf(StripSpaces(name));
     std::string found = FindFileAnyCase(directory, fileName);
     if (!found.empty()) return found;
-    return directory.empty() ? fileName : std::string(directory) + "/" + fileName;
+    if (directory.empty()) return fileName;
+    // A new file goes into the directory of that name in whatever case it has on disk.
+    std::string onDisk = FindDirectoryAnyCase(directory);
+    return (onDisk.empty() ? std::string(directory) : onDisk) + "/" + fileName;
 }
 
 void ScanLevels() {
@@ -500,7 +546,10 @@ void RunLevelManager() {
             DrawLevelList();
             break;
         case SCAN_F1:
-            if (m.fileCount < LEVEL_FILE_MAX) NewLevel();
+            if (ListFull())
+                DrawLevelList(); // the box covered part of the list
+            else
+                NewLevel();
             break;
         case SCAN_F2:
             if (any) EditSelected();

@@ -3,11 +3,12 @@
 // copy and the choice of the level subdirectory (kept as line 40 of KS3.OPT).
 #pragma once
 
+#include "levels/level_file.h"
+
 #include <array>
 #include <string>
 #include <string_view>
 
-constexpr int LEVEL_FILE_MAX = 1000;
 constexpr int LEVEL_LIST_ROWS = 14;
 constexpr int LEVEL_NAME_LENGTH = 8;
 
@@ -28,7 +29,8 @@ void ResetLevelManagerState();
 // The file of a level name (its blanks dropped, plus ".LVL") in a directory ("" the working
 // one). A file whose name differs only in letter case is the level's file too, as in the level
 // loader and the options screen's level list; when there is none, the upper-case name is where a
-// new file goes.
+// new file goes. The directory is the one of that name in any letter case as well: the name is
+// typed in upper case, and "levels" on disk is the directory "LEVELS".
 std::string LevelFilePath(std::string_view directory, std::string_view name);
 
 // Runs until ESC, then clears the screen. The banner and the title dots are drawn by the manager.

@@ -17,6 +17,9 @@
 
 constexpr std::string_view LEVEL_MAGIC = "KS3LEVEL";
 constexpr std::string_view LEVEL_EXTENSION = ".LVL";
+// The most level files of a directory that are listed, by the level manager and by the options
+// screen's level list alike; the manager makes no file beyond them, which no list would show.
+constexpr int LEVEL_FILE_MAX = 1000;
 
 constexpr int PIECE_COUNT = 24;
 constexpr int PIECE_BLANK = 12;

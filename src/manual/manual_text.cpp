@@ -43,8 +43,8 @@ worm crashes.
 ╚══════════════════════════════╝
 
 Player 1's worm is light cyan,
-player 2's light green. Either
-worm may be steered by computer.
+player 2's light green; the
+computer may steer either one.
 )",
     R"(
 A match is one level or a list of
@@ -185,7 +185,7 @@ A two-player score match pays:
 
 Press SPACE: the points join your
 match total and the results
-follow (ESC there ends the match).
+follow (ESC there asks to quit).
 A hi-score attempt scores your
 total minus the computer's,
 divided by 3 on Easy and tripled
@@ -581,9 +581,9 @@ files; pick one with '↑' and '↓':
  F5 copy level    F6 subdirectory
 A name has up to 8 letters and
 digits. F6 names the directory of
-your levels (empty: the game's
-own). Built-in levels are not
-listed and cannot be changed.
+your levels (empty: the working
+directory). Built-in levels are
+not listed and cannot be changed.
 
 THE DRAWING EDITOR
 The top 45 rows are the level
@@ -629,7 +629,8 @@ the old style: 80 columns by 50
 rows, sixteen colours and the
 box characters of code page 437.
 
-It keeps its files beside it:
+It keeps its files in the
+directory it is started in:
  KS3.OPT  options, keys, playlist
  KS3.HIS  the hi-score table
  *.LVL    your levels

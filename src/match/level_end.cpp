@@ -5,6 +5,7 @@
 #include "match/bonus.h"
 #include "match/match_state.h"
 #include "match/movement.h"
+#include "match/play_level.h"
 
 #include <algorithm>
 #include <string>
@@ -30,6 +31,13 @@ void BoxText(int x, int y, int colour, std::string_view text) {
     WriteXY(x, y, text);
 }
 
+// "Player p" followed by what, inside a box.
+void PlayerBoxText(int x, int y, int colour, int p, std::string_view what) {
+    BoxText(x, y, colour, "Player ");
+    Write(static_cast<char>('0' + p));
+    Write(what);
+}
+
 void PressSpace(int row) {
     BoxText(27, row, COLOUR_LIGHT_GREY, "Press SPACE to continue...");
 }
@@ -44,8 +52,9 @@ void Award(int p, int points) {
     AddLevelPoints(p, Match.levelNo, points);
     SetTextBackground(COLOUR_BLACK);
     ShowPoints(p, Match.scores.levelScore[p][Match.levelNo]);
-    BoxText(30, 22, WORM_COLOUR[p],
-            "Player " + std::to_string(p) + ": +" + std::to_string(points) + " points");
+    PlayerBoxText(30, 22, WORM_COLOUR[p], p, ": +");
+    WriteInt(points);
+    Write(" points");
 }
 
 void WaitForSpace() {
@@ -161,20 +170,19 @@ void ShowLevelEnd() {
         const int winner = 3 - loser;
         const bool died = Match.worm[loser].status == WORM_DIED;
         Match.outcome[levelNo] = loser == 2 ? OUTCOME_PLAYER2_OUT : OUTCOME_PLAYER1_OUT;
-        const std::string who = "Player " + std::to_string(loser);
         if (!scoreDuel) {
             ShortBox();
             if (died)
-                BoxText(32, 21, WORM_COLOUR[loser], who + " died!");
+                PlayerBoxText(32, 21, WORM_COLOUR[loser], loser, " died!");
             else
-                BoxText(31, 21, WORM_COLOUR[loser], who + " crashed!");
+                PlayerBoxText(31, 21, WORM_COLOUR[loser], loser, " crashed!");
             PressSpace(24);
         } else {
             TallBox();
             if (died)
-                BoxText(33, 20, WORM_COLOUR[loser], who + " died!");
+                PlayerBoxText(33, 20, WORM_COLOUR[loser], loser, " died!");
             else
-                BoxText(31, 20, WORM_COLOUR[loser], who + " crashed!");
+                PlayerBoxText(31, 20, WORM_COLOUR[loser], loser, " crashed!");
             Award(winner, died ? POINTS_OPPONENT_DIED : POINTS_OPPONENT_CRASHED);
             PressSpace(25);
         }
@@ -183,6 +191,7 @@ void ShowLevelEnd() {
 }
 
 void ConfirmQuit() {
+    const uint64_t intoTick = HoldTickClock();
     MessageBox(30, 19, 50, 25, BOX_FG, BOX_BG, BOX_STEP_MS);
     BoxText(32, 21, COLOUR_WHITE, "Really quit game?");
     if (ChooseYesNo(37, 23, BOX_BG)) {
@@ -208,4 +217,5 @@ void ConfirmQuit() {
     RedrawWorms(false);
     RedrawBonus();
     SetTextBackground(COLOUR_BLACK);
+    ResumeTickClock(intoTick);
 }

@@ -47,8 +47,6 @@ void ResetLevelState() {
     Match.bonus.lastPlayerBonus = lastPlayerBonus;
 
     Match.level = LevelState{};
-    // Room for the longest message, so that no message of the level allocates.
-    Match.level.message.text.reserve(MESSAGE_TEXT_CAPACITY);
     ClearRouteMaps();
 }
 

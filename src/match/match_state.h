@@ -8,10 +8,12 @@
 // indexed [x][y] with the column x 1-80 and the row y 1-45; index 0 is unused.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------------------------------------
 // The grid
@@ -290,8 +292,27 @@ constexpr uint8_t MESSAGE_TICKS = 60;
 // The status-panel message and the ticks left to show it.
 // The message line is 42 cells wide: no text is longer than this.
 constexpr size_t MESSAGE_TEXT_CAPACITY = 48;
+
+// The message's text in a fixed room, so that no message of a level allocates; a longer text
+// would be cut at the room's end.
+struct MessageText {
+    std::array<char, MESSAGE_TEXT_CAPACITY> bytes{' '};
+    uint8_t length = 1;
+
+    void assign(std::string_view text) {
+        length = static_cast<uint8_t>(std::min(text.size(), bytes.size()));
+        std::copy_n(text.data(), length, bytes.data());
+    }
+    const char* data() const { return bytes.data(); }
+    std::string_view view() const { return {bytes.data(), length}; }
+    operator std::string_view() const { return view(); }
+};
+inline bool operator==(const MessageText& a, std::string_view b) {
+    return a.view() == b;
+}
+
 struct MessageLine {
-    std::string text = " ";
+    MessageText text; // a single space until the first message
     uint8_t colour = 0;
     uint8_t ticks = 0;
 };

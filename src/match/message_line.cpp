@@ -3,7 +3,8 @@
 #include "console/console.h"
 #include "match/match_state.h"
 
-#include <string>
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -11,6 +12,19 @@ constexpr int LINE_X = 21;
 constexpr int LINE_Y = 46;
 constexpr int LINE_WIDTH = 42;
 constexpr int BRACKET_COLOUR = 9;
+
+// The whole line's width in blanks, written from a constant so that clearing or blinking the
+// line needs no memory.
+constexpr std::string_view BLANKS = "                                          "; // 42
+static_assert(BLANKS.size() == LINE_WIDTH);
+
+void WriteBlanks(size_t count) {
+    while (count > 0) {
+        const size_t part = std::min(count, BLANKS.size());
+        Write(BLANKS.substr(0, part));
+        count -= part;
+    }
+}
 
 int PadOf(std::string_view text) {
     int pad = (LINE_WIDTH - (static_cast<int>(text.size()) + 8)) / 2;
@@ -23,16 +37,16 @@ void DrawFull(int colour, std::string_view text, bool showText, bool trailingPad
     SetTextBackground(COLOUR_BLACK);
     SetTextColor(BRACKET_COLOUR);
     GotoXY(LINE_X, LINE_Y);
-    Write(std::string(static_cast<size_t>(pad), ' '));
+    WriteBlanks(static_cast<size_t>(pad));
     Write(" [ ");
     SetTextColor(colour);
     if (showText)
         Write(text);
     else
-        Write(std::string(text.size(), ' '));
+        WriteBlanks(text.size());
     SetTextColor(BRACKET_COLOUR);
     Write(" ]  ");
-    if (trailingPad) Write(std::string(static_cast<size_t>(pad), ' '));
+    if (trailingPad) WriteBlanks(static_cast<size_t>(pad));
 }
 
 } // namespace
@@ -62,7 +76,7 @@ void DrawMessageLine(int colour, std::string_view text, int ticksLeft) {
     case 1:
         SetTextBackground(COLOUR_BLACK);
         GotoXY(LINE_X - 1, LINE_Y);
-        Write(std::string(LINE_WIDTH, ' '));
+        Write(BLANKS);
         break;
     default:
         // The line stays as it is; nothing needs writing.

@@ -8,6 +8,7 @@
 #include "arsenal/selection.h"
 #include "computer/item_use.h"
 #include "computer/route_maps.h"
+#include "computer/stalemate.h"
 #include "computer/steering.h"
 #include "console/console.h"
 #include "levels/build_arena.h"
@@ -31,6 +32,9 @@ int PlayerColour(int p) {
     return WORM_COLOUR[p];
 }
 
+// What covers "Press SPACE to start game..." once the level starts.
+constexpr std::string_view START_PROMPT_BLANKS = "                            "; // 28
+
 void ParkCursor() {
     GotoXY(PARK_X, PARK_Y);
 }
@@ -43,6 +47,13 @@ bool IsHorizontal(uint8_t command) {
 }
 bool IsVertical(uint8_t command) {
     return command == DIR_UP || command == DIR_DOWN;
+}
+
+// A turn that repeats the last command queued or, with nothing queued, the direction the worm
+// moves in. A worm a Shield stopped does not move: any turn may set it off again.
+bool RepeatsTurn(const CommandQueue& q, const Worm& worm, uint8_t turn) {
+    if (q.count > 0) return q.commands[q.count] == turn;
+    return !worm.haltedByShield && worm.direction == turn;
 }
 
 void Repeat(std::string_view piece, int times) {
@@ -77,6 +88,17 @@ void ChooseComputerTargets() {
                 if (target != fill.target) {
                     fill.target = target;
                     fill.count = 0;
+                }
+            }
+            // Two computers going round each other for good are sent to the bonus.
+            if (Match.worm[1].computerControlled && Match.worm[2].computerControlled &&
+                PairInStalemate()) {
+                for (int p = 1; p <= 2; ++p) {
+                    MapFill& fill = Match.level.fill[p];
+                    if (fill.target != TARGET_BONUS) {
+                        fill.target = TARGET_BONUS;
+                        fill.count = 0;
+                    }
                 }
             }
         }
@@ -174,7 +196,7 @@ void TakeEatenBonus() {
     if (Match.bonus.taker != 0) TakeBonus(Match.bonus.taker);
 }
 
-// 13.1 The use cooldowns count down; a projectile fired this tick sets off from the head.
+// The use cooldowns count down; a projectile fired this tick sets off from the head.
 void LaunchProjectiles() {
     for (int p = 1; p <= 2; ++p) {
         Worm& worm = Match.worm[p];
@@ -183,7 +205,7 @@ void LaunchProjectiles() {
     }
 }
 
-// 13.2 An active Laser beam starts from its player's head.
+// An active Laser beam starts from its player's head.
 void AimLasers() {
     for (int p = 1; p <= 2; ++p) {
         LaserBeam& laser = Match.level.laser[p];
@@ -193,12 +215,12 @@ void AimLasers() {
     }
 }
 
-// 13.4 The Laser beams are traced, player 1's first (TraceLaser).
+// The Laser beams are traced, player 1's first (TraceLaser).
 void TraceLasers() {
     for (int p = 1; p <= 2; ++p) TraceLaser(p);
 }
 
-// A boosted player's extra move in sub-step 3.
+// A boosted player's extra move, in the fourth of the five sub-steps.
 void BoostMove(int p) {
     Worm& worm = Match.worm[p];
     if (worm.computerControlled) SteerWorm(p);
@@ -230,7 +252,7 @@ void WaitForQuarter(int s) {
     DelayUntil(level.tickStartMs + static_cast<uint64_t>(s * (level.currentDelay / 4)));
 }
 
-// 13.6 Five sub-steps with a quarter of the tick waited after each of the last four: projectiles
+// Five sub-steps with a quarter of the tick waited after each of the last four: projectiles
 // fly a cell in each, and a boosted worm makes its extra move in the fourth.
 void RunSubSteps() {
     // With no projectile in flight, no Laser traced and no worm Boosted, a sub-step changes
@@ -251,7 +273,7 @@ void RunSubSteps() {
     }
 }
 
-// 13.7 The Autopilot and the Reverser run out.
+// The Autopilot and the Reverser run out.
 void CountDownControlEffects() {
     for (int p = 1; p <= 2; ++p) {
         Worm& worm = Match.worm[p];
@@ -268,7 +290,7 @@ void CountDownControlEffects() {
     }
 }
 
-// 13.8 A buddyworm whose life has run out leaves the arena tail first, a segment a tick.
+// A buddyworm whose life has run out leaves the arena tail first, a segment a tick.
 void BuddywormLife() {
     for (int b = 3; b <= 4; ++b) {
         Worm& worm = Match.worm[b];
@@ -291,7 +313,7 @@ void BuddywormLife() {
     }
 }
 
-// 13.9 The Bogger wears off; the effect timers, thaws and waves advance.
+// The Bogger wears off; the effect timers, thaws and waves advance.
 void CountDownBogAndWaves() {
     for (int w = 1; w <= WORM_COUNT; ++w) {
         Worm& worm = Match.worm[w];
@@ -304,8 +326,9 @@ void CountDownBogAndWaves() {
 }
 
 // The tick starts when the last one was due to end, so that the time the work takes and late
-// wake-ups do not add up; after a tick that ran more than a whole tick over (a box was open, the
-// machine stalled), or at the level's first tick, it starts now.
+// wake-ups do not add up; after a tick that ran more than a whole tick over (the machine
+// stalled; a box holds the tick's clock while it is open), or at the level's first tick, it
+// starts now.
 void StartTickClock() {
     LevelState& level = Match.level;
     const uint64_t now = Milliseconds();
@@ -317,7 +340,7 @@ void StartTickClock() {
     level.tickClockRunning = true;
 }
 
-// 13.12 The rest of the tick is waited out: it ends currentDelay after its start.
+// The rest of the tick is waited out: it ends currentDelay after its start.
 void WaitOutTick() {
     LevelState& level = Match.level;
     level.tickEndMs = level.tickStartMs + level.currentDelay;
@@ -325,14 +348,15 @@ void WaitOutTick() {
     DelayUntil(level.tickEndMs);
 }
 
-// 13.7-13.9 The count-downs after the sub-steps.
+// The count-downs after the sub-steps: the Autopilot and the Reverser, the buddyworms' life,
+// the Bogger, the effect timers and waves.
 void CountDownTimers() {
     CountDownControlEffects();
     BuddywormLife();
     CountDownBogAndWaves();
 }
 
-// 13.10-13.11 The keys read after the sub-steps, and the players' first queued commands.
+// The keys read after the sub-steps, and the players' first queued commands applied.
 void ReadKeysAndApplyCommands() {
     PollGameKeys(5);
     ApplyFirstCommand(1);
@@ -360,12 +384,12 @@ void EndQuietTick() {
     WaitOutTick();
 }
 
-// 13.13 The Laser beams are erased, player 1's first (EraseLaser).
+// The Laser beams are erased, player 1's first (EraseLaser).
 void EraseLasers() {
     for (int p = 1; p <= 2; ++p) EraseLaser(p);
 }
 
-// 13.14 A player who reached the level goal ends the level.
+// A player who reached the level goal ends the level, and so does a confirmed quit.
 void TestLevelEnd() {
     const auto& score = Match.scores.levelScore;
     int goal = Match.settings.levelGoal;
@@ -375,6 +399,17 @@ void TestLevelEnd() {
 }
 
 } // namespace
+
+uint64_t HoldTickClock() {
+    const LevelState& level = Match.level;
+    const uint64_t now = Milliseconds();
+    return level.tickClockRunning && now > level.tickStartMs ? now - level.tickStartMs : 0;
+}
+
+void ResumeTickClock(uint64_t intoTick) {
+    LevelState& level = Match.level;
+    if (level.tickClockRunning) level.tickStartMs = Milliseconds() - intoTick;
+}
 
 void PollGameKeys(int times) {
     for (int i = 0; i < times; ++i)
@@ -420,19 +455,22 @@ void HandleGameKey(uint8_t key) {
                 name = left;
         }
         // A turn into the neck is not queued, unless the turn queued first leads away from it
-        // (left before down while moving up).
+        // (left before down while moving up). Nor is a turn the worm would already have taken:
+        // the repeats of a held key would otherwise fill the queue with the same turn and
+        // drop the next key pressed.
         if (!worm.frozen && worm.growth != 0 && !worm.computerControlled) {
             auto firstIs = [&q](bool (*test)(uint8_t)) {
                 return q.count > 0 && test(q.commands[1]);
             };
-            if (is(up) && (!TurnsIntoNeck(p, DIR_UP) || firstIs(IsHorizontal)))
-                PushCommand(q, DIR_UP);
-            if (is(left) && (!TurnsIntoNeck(p, DIR_LEFT) || firstIs(IsVertical)))
-                PushCommand(q, DIR_LEFT);
+            auto queue = [&q, &worm](uint8_t turn) {
+                if (!RepeatsTurn(q, worm, turn)) PushCommand(q, turn);
+            };
+            if (is(up) && (!TurnsIntoNeck(p, DIR_UP) || firstIs(IsHorizontal))) queue(DIR_UP);
+            if (is(left) && (!TurnsIntoNeck(p, DIR_LEFT) || firstIs(IsVertical))) queue(DIR_LEFT);
             if (is(down) && (!TurnsIntoNeck(p, DIR_DOWN) || firstIs(IsHorizontal)))
-                PushCommand(q, DIR_DOWN);
+                queue(DIR_DOWN);
             if (is(right) && (!TurnsIntoNeck(p, DIR_RIGHT) || firstIs(IsVertical)))
-                PushCommand(q, DIR_RIGHT);
+                queue(DIR_RIGHT);
         }
         if (!worm.computerControlled) {
             if (is(KeyNameFor(Match.settings, p, BIND_USE)) && worm.useCooldown == 0)
@@ -582,7 +620,7 @@ void PlayLevel(std::string_view levelName) {
     if (Match.quitRequested) return;
     ReplayLevelStarted();
     SetTextBackground(COLOUR_BLACK);
-    WriteXY(27, 46, std::string(28, ' '));
+    WriteXY(27, 46, START_PROMPT_BLANKS);
     PlaceBonus();
     while (!Match.quitRequested && !Match.level.levelOver) {
         PlayTick();

@@ -33,6 +33,14 @@ void WaitForStart();
 // One tick of play.
 void PlayTick();
 
+// A box (the quit question, the roll of a random upgrade) holds the game in the middle of a
+// tick: the tick stands still while it is open, so that the rest of the tick is waited from the
+// moment it closes, quarter by quarter, as if it had not been opened. HoldTickClock, as the box
+// opens, gives how far into the tick it opened; ResumeTickClock, as it closes, takes that back.
+// Outside the ticks (the start wait) they do nothing.
+uint64_t HoldTickClock();
+void ResumeTickClock(uint64_t intoTick);
+
 // The status panel frame with "Points : 0" and "Length : 0" for each player and the start prompt.
 void DrawHudFrame(int players);
 

@@ -250,7 +250,9 @@ void OpenScreen() {
 }
 
 // Rewrites the whole options file; the key lines are carried over from the file as it is now,
-// byte for byte. Gives the key names the match is played with.
+// byte for byte. A file that is there but cannot be read is reported and left as it is, as the
+// controls screen and the level manager leave it: writing would put default keys and an empty
+// level directory over the player's own. Gives the key names the match is played with.
 KeyNameList SaveOptions() {
     KeyNameList keys = DEFAULT_KEY_NAMES;
     OptionLines lines;
@@ -258,13 +260,13 @@ KeyNameList SaveOptions() {
     if (OptionsFilePresent()) {
         OptionLines old;
         int code = ReadOptionLines(old);
-        if (code == IO_OK) {
-            KeyNamesFromLines(old, keys);
-            for (int line = FIRST_KEY_LINE; line < FIRST_KEY_LINE + KEY_NAME_COUNT; ++line)
-                lines[line] = old[line];
-        } else {
+        if (code != IO_OK) {
             ReportFileError(code, OPTIONS_FILE_NAME);
+            return keys;
         }
+        KeyNamesFromLines(old, keys);
+        for (int line = FIRST_KEY_LINE; line < FIRST_KEY_LINE + KEY_NAME_COUNT; ++line)
+            lines[line] = old[line];
     }
     GameOptionsToLines(Options, lines);
     StoreLevelState(lines);

@@ -62,11 +62,11 @@ void BuildLevelList(std::string_view levelDirectory) {
         Levels.names[n] = std::string(BUILT_IN_LEVEL_NAMES[static_cast<size_t>(n - 1)]);
     Levels.count = BUILT_IN_LEVELS;
     std::string directory = IsPlainDirectoryName(levelDirectory) ? std::string(levelDirectory) : "";
+    // The same files as the level manager lists.
     for (const std::string& file :
-         ListFilesWithExtension(directory, ".LVL", LEVEL_LIST_MAX - BUILT_IN_LEVELS)) {
+         ListFilesWithExtension(directory, LEVEL_EXTENSION, LEVEL_FILE_MAX)) {
         std::string entry;
-        if (Levels.count < LEVEL_LIST_MAX && LevelEntryOfFile(file, entry))
-            Levels.names[++Levels.count] = entry;
+        if (LevelEntryOfFile(file, entry)) Levels.names[++Levels.count] = entry;
     }
     // The file entries sorted; the built-in levels keep their places.
     std::sort(Levels.names.begin() + BUILT_IN_LEVELS + 1, Levels.names.begin() + Levels.count + 1);

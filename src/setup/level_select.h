@@ -5,6 +5,7 @@
 #pragma once
 
 #include "levels/builtin_levels.h"
+#include "levels/level_file.h"
 #include "setup/options_file.h"
 
 #include <array>
@@ -12,7 +13,8 @@
 #include <string>
 #include <string_view>
 
-constexpr int LEVEL_LIST_MAX = 1000;
+// The built-in levels and every level file the level manager lists.
+constexpr int LEVEL_LIST_MAX = BUILT_IN_LEVELS + LEVEL_FILE_MAX;
 constexpr int LEVEL_BOX_ROWS = 11;
 constexpr int PLAYLIST_MAX = 11;
 constexpr size_t LEVEL_NAME_CHARS = 8;
@@ -21,7 +23,7 @@ constexpr size_t LEVEL_NAME_CHARS = 8;
 struct LevelList {
     // names[i] for entries 1..count, each exactly 8 characters; names[0] is unused.
     std::array<std::string, LEVEL_LIST_MAX + 1> names{};
-    int16_t count = 0;
+    int16_t count = 0;          // at most LEVEL_LIST_MAX
     uint16_t levelListTop = 1;  // the entry on the first row of the box; top + 10 <= count
     uint8_t levelCursorRow = 1; // 1..11
 };

@@ -26,21 +26,44 @@ bool OptionsFilePresent() {
     return NameInUse(OPTIONS_FILE_NAME);
 }
 
-void SplitOptionLines(std::string_view data, OptionLines& lines) {
+OptionLineReader StartOptionLines(OptionLines& lines) {
     lines = OptionLines{};
-    size_t end = data.find(END_OF_TEXT);
-    if (end != std::string_view::npos) data = data.substr(0, end);
-    int line = 1;
-    size_t pos = 0;
-    while (pos < data.size() && line <= OPTION_LINE_COUNT) {
-        size_t stop = data.find_first_of("\r\n", pos);
-        std::string_view text =
-            data.substr(pos, stop == std::string_view::npos ? data.size() - pos : stop - pos);
-        lines[line++] = std::string(text.substr(0, OPTION_LINE_MAX));
+    OptionLineReader reader;
+    reader.lines = &lines;
+    return reader;
+}
+
+bool FeedOptionLines(OptionLineReader& reader, std::string_view piece) {
+    auto done = [&] { return reader.ended || reader.line > OPTION_LINE_COUNT; };
+    while (!done() && !piece.empty()) {
+        if (reader.afterCr) {
+            reader.afterCr = false;
+            if (piece.front() == '\n') {
+                piece.remove_prefix(1);
+                continue;
+            }
+        }
+        size_t stop = piece.find_first_of(std::string_view("\r\n\x1a", 3));
+        std::string_view text = piece.substr(0, stop);
+        std::string& current = (*reader.lines)[reader.line];
+        if (current.size() < OPTION_LINE_MAX)
+            current.append(text.substr(0, OPTION_LINE_MAX - current.size()));
         if (stop == std::string_view::npos) break;
-        pos = stop + 1;
-        if (data[stop] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
+        char end = piece[stop];
+        piece.remove_prefix(stop + 1);
+        if (end == END_OF_TEXT) {
+            reader.ended = true;
+            break;
+        }
+        reader.afterCr = end == '\r';
+        ++reader.line;
     }
+    return !done();
+}
+
+void SplitOptionLines(std::string_view data, OptionLines& lines) {
+    OptionLineReader reader = StartOptionLines(lines);
+    FeedOptionLines(reader, data);
 }
 
 std::string JoinOptionLines(const OptionLines& lines) {
@@ -54,9 +77,10 @@ std::string JoinOptionLines(const OptionLines& lines) {
 }
 
 int ReadOptionLines(OptionLines& lines) {
-    std::string data;
-    int code = ReadWholeFile(OPTIONS_FILE_NAME, data, OPTION_FILE_MAX);
-    SplitOptionLines(code == IO_OK ? std::string_view(data) : std::string_view(), lines);
+    OptionLineReader reader = StartOptionLines(lines);
+    int code = ReadFileInPieces(
+        OPTIONS_FILE_NAME, [&](std::string_view piece) { return FeedOptionLines(reader, piece); });
+    if (code != IO_OK) lines = OptionLines{};
     return code;
 }
 

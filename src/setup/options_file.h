@@ -31,9 +31,6 @@ constexpr int PLAYLIST_LINE_COUNT = 11;
 constexpr int LEVEL_DIRECTORY_LINE = 40;
 // A line kept from the file is cut to this many bytes (the longest text the game handles).
 constexpr size_t OPTION_LINE_MAX = 255;
-// The largest file the 40 lines can make (each cut to OPTION_LINE_MAX and ended by CR LF); a
-// bigger one is not an options file and cannot be read.
-constexpr size_t OPTION_FILE_MAX = OPTION_LINE_COUNT * (OPTION_LINE_MAX + 2);
 
 // The 40 lines of the file, numbered 1 to 40 as in the file.
 struct OptionLines {
@@ -72,12 +69,25 @@ bool OptionsFilePresent();
 // OPTION_LINE_MAX bytes.
 void SplitOptionLines(std::string_view data, OptionLines& lines);
 
+// The same, for a text that comes in pieces: each piece is fed in turn to FeedOptionLines, which
+// says whether more is wanted (false once the 40th line has ended or a byte 26 has come), so a
+// file of any length is read only as far as its 40 lines go, in the room of those lines.
+struct OptionLineReader {
+    OptionLines* lines = nullptr;
+    int line = 1;         // the line being read
+    bool afterCr = false; // the last piece ended with a CR, whose LF may start the next one
+    bool ended = false;   // a byte 26 ended the text
+};
+// Starts reading into lines, which are emptied.
+OptionLineReader StartOptionLines(OptionLines& lines);
+bool FeedOptionLines(OptionLineReader& reader, std::string_view piece);
+
 // The 40 lines, each followed by CR LF. Bytes that would end a line early (CR, LF, 26) are left
 // out.
 std::string JoinOptionLines(const OptionLines& lines);
 
-// Reads "KS3.OPT" into lines: IO_OK, or the result code (IO_FILE_NOT_FOUND when there is none);
-// on an error every line is empty.
+// Reads the first 40 lines of "KS3.OPT", however long the file is, into lines: IO_OK, or the
+// result code (IO_FILE_NOT_FOUND when there is none); on an error every line is empty.
 int ReadOptionLines(OptionLines& lines);
 
 // Replaces "KS3.OPT" with the 40 lines; IO_OK or the result code (the old file then stays).

@@ -1,6 +1,7 @@
 #include "arsenal/blast.h"
 #include "arsenal/damage.h"
 #include "arsenal/projectiles.h"
+#include "arsenal/traps.h"
 #include "arsenal/use_item.h"
 #include "arsenal_fixture.h"
 
@@ -102,6 +103,63 @@ TEST_F(ShotTest, ABlockerWithAnObstacleRightAheadWallsTheFiringWormsOwnHead) {
     }
 }
 
+TEST_F(ShotTest, ABlockerLandingOnATrapBuriesItForGood) {
+    // The Blocker lands on (29, 20) in the second tick. The trap there is left alone, or a worm
+    // passing below it sets it off in the landing tick (player 2, immune, moving left along
+    // row 21, two cells a tick).
+    for (bool wentOff : {false, true}) {
+        SetUp();
+        ASSERT_TRUE(PlaceTrapAt(29, 20));
+        CellAt(29, 20) = ScreenCell{GLYPH_SUN, 4};
+        if (wentOff) {
+            Match.settings.players = 2;
+            PlaceStraightWorm(2, {32, 21}, DIR_LEFT, 3);
+            Match.worm[2].immune = true;
+            // From (31, 21), a knight's move away, and (30, 21), on its diagonal, in the first
+            // tick it stays; from (29, 21), right below it, it goes off.
+            PushRandom({1, 0, 1});
+            Match.worm[2].boostOn = true;
+            Match.worm[2].boostMoves = 10;
+        }
+        Fire(KIND_BLOCKER);
+        PlayTick();
+        PlayTick();
+        EXPECT_EQ(Match.level.pendingExplosions.count, wentOff ? 1 : 0) << wentOff;
+        EXPECT_TRUE(MemoryPlatform.randomScript.empty());
+        PlayTick(); // the blast, if any, is erased
+        EXPECT_EQ(ContentAt(29, 20), CONTENT_WALL) << wentOff;
+        EXPECT_EQ(At(29, 20), "█") << wentOff;
+        EXPECT_EQ(TrapIndexAt(29, 20), 0) << wentOff;
+        EXPECT_FALSE(Match.level.traps[1].used) << wentOff;
+        // A portal that closes over the cell once the block is smashed brings back nothing.
+        Match.content[29][20] = CONTENT_EMPTY;
+        EXPECT_FALSE(RestoreTrapAt(29, 20)) << wentOff;
+    }
+}
+
+TEST_F(ShotTest, ABlockerWhoseCellAWormHasEnteredIsSpentWithoutAWall) {
+    // Player 2, boosted up column 29, reaches (29, 20) with its extra move in the fourth
+    // sub-step of the second tick, after the Blocker looked ahead there and before it lands.
+    Match.settings.players = 2;
+    PlaceStraightWorm(2, {29, 24}, DIR_UP, 3);
+    Match.worm[2].boostOn = true;
+    Match.worm[2].boostMoves = 10;
+    Fire(KIND_BLOCKER);
+    PlayTick();
+    PlayTick();
+    EXPECT_FALSE(Shot().active);
+    EXPECT_EQ(Head(2), (Position{29, 20}));
+    EXPECT_EQ(ContentAt(29, 20), 2);
+    EXPECT_EQ(Match.arena[29][20].glyph, ' ');
+    EXPECT_EQ(At(29, 20), "@");
+    EXPECT_EQ(Fg(29, 20), 10);
+    PlayTick(); // the worm drives on and its tail leaves the cell free
+    PlayTick();
+    EXPECT_EQ(Match.worm[2].status, WORM_ALIVE);
+    EXPECT_EQ(ContentAt(29, 20), CONTENT_EMPTY);
+    EXPECT_EQ(At(29, 20), " ");
+}
+
 TEST_F(ShotTest, ASmasherBreaksInnerWallsOnlyAndLeavesAPhasingWormInside) {
     struct Case {
         const char* what;
@@ -192,6 +250,20 @@ TEST_F(ShotTest, ALaserThroughTheBonusAndATrapHitsTheTailOfAWormAndShowsWhereItW
     EXPECT_EQ(ContentAt(26, 20), CONTENT_TRAP);
     EXPECT_EQ(Text(22, 20, 10), "    ☼     "); // the beam erased, the trap shown again
     EXPECT_EQ(Fg(26, 20), 4);
+}
+
+TEST_F(ShotTest, ALaserThroughAnOpenEntranceIsErasedThereToo) {
+    // Player 1 heads right along row 41 toward player 2's open entrance at (80, 41).
+    PlaceStraightWorm(1, {75, 41}, DIR_RIGHT, 3);
+    Fire(KIND_LASER);
+    std::string during;
+    AtEachWait([&](int) {
+        if (during.empty()) during = Text(77, 41, 4);
+    });
+    PlayTick();
+    EXPECT_EQ(during, "────");
+    EXPECT_EQ(Text(77, 41, 4), "    ");
+    EXPECT_EQ(ContentAt(80, 41), CONTENT_EMPTY);
 }
 
 TEST_F(ShotTest, AnAtomizerBlastsOnTheCellBeforeAWallAndTheBlastIsErasedNextTick) {

@@ -548,6 +548,55 @@ TEST_F(BuyDecisionTest, AFavouriteTheShopKeepsRefusingEndsTheVisit) {
     }
 }
 
+// A Stinger the shop refused earlier in the visit (30 held) passes its favourite roll again. On
+// Hard with 30 Stingers its weight less fifty is 20 + L: while that is 100 or less a later roll
+// fails and the visit goes on to other kinds, so the Stinger is pursued again; only a roll that
+// must pass ends the visit.
+TEST_F(BuyDecisionTest, ARefusedFavouriteEndsTheVisitOnlyWhenItsRollCannotFail) {
+    struct Case {
+        int length;
+        ShopAction action;
+    } cases[] = {{10, ShopAction::Buy}, {80, ShopAction::Buy}, {81, ShopAction::Finish}};
+    Match.settings.difficulty = 3;
+    Points(1, 500);
+    Hold(1, KIND_STINGER, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        Match.settings.startLength = static_cast<uint8_t>(c.length);
+        ASSERT_EQ(BuyWeights(1)[KIND_STINGER] - 50, 20 + c.length);
+        StartComputerShopping(1);
+        Shop.visit.bot.sellScan = 21;
+        Shop.visit.bot.refused[KIND_STINGER] = true;
+        Match.arsenal[1].selected = KIND_STINGER;
+        // The scan's look at kind 20, the three buy-decision rolls, the Stinger's roll of 1.
+        PushRandom({99, 0, 0, 0, 0});
+        EXPECT_EQ(ComputerShopStep(1), c.action);
+        EXPECT_EQ(Shop.visit.bot.buying, c.action == ShopAction::Buy);
+        EXPECT_EQ(Shop.visit.bot.target, c.action == ShopAction::Buy ? KIND_STINGER : 0);
+        EXPECT_TRUE(MemoryPlatform.randomScript.empty());
+    }
+}
+
+// Whole visits on Hard with 30 Stingers and 500 points: the Stinger keeps being refused, yet the
+// visit ends, and never before it has bought something else.
+TEST_F(BuyDecisionTest, AVisitWithARefusedFavouriteGoesOnToOtherKinds) {
+    Match.settings.difficulty = 3;
+    Match.settings.scoreMatch = 1;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        ResetMemoryPlatform(seed);
+        ResetShopState();
+        for (int k = 1; k <= ARSENAL_KINDS; ++k) Hold(1, k, 0);
+        Hold(1, KIND_STINGER, 30);
+        Points(1, 500);
+        Match.arsenal[1].selected = KIND_STINGER;
+        RunComputerShop(1);
+        EXPECT_EQ(Count(1, KIND_STINGER), 30);
+        EXPECT_LT(Match.scores.total[1], 500);
+        ExpectText(22, 47, "                 Done!                 ", 15);
+    }
+}
+
 TEST_F(ShopTest, TwoPlayerComputersAlwaysSellAutopilotCrosshairsAndSpitefulWeapons) {
     Computer(1);
     Computer(2);

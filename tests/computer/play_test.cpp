@@ -120,4 +120,58 @@ TEST_F(ComputerLevelTest, ArmedComputersSendTheirBuddywormsAndShoot) {
     EXPECT_EQ(Watch.wrongCells, 0);
 }
 
+// Two short worms of two computers on Level 3, each going for the other's head, circle the free
+// cell (23, 18) one behind the other: neither ever has the other in its line of fire, and both
+// keep the other as their target. Their positions come back every eight ticks; left alone they
+// would circle for ever.
+TEST_F(ComputerLevelTest, TwoComputersCirclingEachOtherForGoodAreSentToTheBonusAndTheLevelEnds) {
+    Match.worm[2].computerControlled = true;
+    Match.settings.difficulty = SKILL_MEDIUM;
+    Match.difficultyOf[2] = SKILL_HARD;
+    Match.settings.startLength = 7;
+    Match.settings.levelGoal = 300;
+    SetUpLevel("Level 3 ");
+    PutWorm(1, {Pos(24, 19), Pos(23, 19)}, DIR_RIGHT);
+    PutWorm(2, {Pos(22, 18), Pos(22, 17), Pos(23, 17), Pos(24, 17)}, DIR_DOWN);
+    auto hold = [](int p, std::initializer_list<std::pair<int, int>> items) {
+        for (auto [kind, count] : items) Match.arsenal[p].count[kind] = static_cast<uint8_t>(count);
+        Match.arsenal[p].selected = KIND_LASER;
+        Match.worm[p].movesSinceBonus = 50;
+    };
+    hold(1, {{KIND_LASER, 3}, {KIND_SMASHER, 1}, {KIND_ATOMIZER, 2}, {KIND_FREEZER, 2}});
+    hold(2, {{KIND_LASER, 4}, {KIND_SMASHER, 1}, {KIND_ATOMIZER, 1}, {KIND_FOOD, 4}});
+    PutBonus(39, 26);
+    Match.level.fill[1].target = 2;
+    Match.level.fill[2].target = 1;
+
+    auto onTheRing = [](int p) {
+        const Position h = Match.worm[p].body[1];
+        return h.x >= 22 && h.x <= 24 && h.y >= 17 && h.y <= 19;
+    };
+    auto tick = [] {
+        PlayTick();
+        ++Match.level.ticksPlayed;
+    };
+    // Round and round, with nothing shot, eaten or changed, for a good while.
+    for (int t = 0; t < 500; ++t) {
+        tick();
+        ASSERT_TRUE(onTheRing(1) && onTheRing(2)) << "tick " << t;
+    }
+    EXPECT_EQ(Match.level.fill[1].target, 2);
+    EXPECT_EQ(Match.level.fill[2].target, 1);
+    EXPECT_EQ(Match.arsenal[1].count[KIND_LASER], 3);
+    EXPECT_EQ(Match.arsenal[2].count[KIND_LASER], 4);
+    // Then they break off, and the level ends by its own rules: a crash, a death or the goal.
+    while (!Match.level.levelOver && Match.level.ticksPlayed < 5000 && onTheRing(1) &&
+           onTheRing(2))
+        tick();
+    EXPECT_LT(Match.level.ticksPlayed, 1000u);
+    while (!Match.level.levelOver && Match.level.ticksPlayed < 5000) tick();
+    ASSERT_TRUE(Match.level.levelOver);
+    EXPECT_FALSE(Match.quitRequested);
+    const bool ended = Match.worm[1].status != WORM_ALIVE || Match.worm[2].status != WORM_ALIVE ||
+                       Match.scores.levelScore[1][1] >= 300 || Match.scores.levelScore[2][1] >= 300;
+    EXPECT_TRUE(ended);
+}
+
 } // namespace

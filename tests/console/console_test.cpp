@@ -387,3 +387,22 @@ TEST_F(FilesTest, FilesAreFoundAndListedInAnyLetterCase) {
     EXPECT_EQ(names, (std::vector<std::string>{"ALPHA.LVL", "beta.lvl", "gamma.Lvl"}));
     EXPECT_EQ(ListFilesWithExtension("LEVELS", ".LVL", 2).size(), 2u);
 }
+
+// A directory typed in upper case ("LEVELS") is the one on disk in whatever case it has.
+TEST_F(FilesTest, TheDirectoryIsFoundInAnyLetterCaseToo) {
+    ASSERT_EQ(mkdir("levels", 0755), 0);
+    PutFile("levels/beta.lvl", "b");
+    PutFile("Notes", "n");
+    EXPECT_EQ(FindDirectoryAnyCase("LEVELS"), "levels");
+    EXPECT_EQ(FindDirectoryAnyCase("levels"), "levels");
+    EXPECT_EQ(FindDirectoryAnyCase("NOTES"), ""); // a file is not a directory
+    EXPECT_EQ(FindDirectoryAnyCase("OTHER"), "");
+    EXPECT_EQ(FindDirectoryAnyCase(""), "");
+    EXPECT_EQ(FindFileAnyCase("LEVELS", "BETA.LVL"), "levels/beta.lvl");
+    EXPECT_EQ(ListFilesWithExtension("LEVELS", ".LVL", 1000),
+              (std::vector<std::string>{"beta.lvl"}));
+    // An exact match wins over one in another case.
+    ASSERT_EQ(mkdir("LEVELS", 0755), 0);
+    EXPECT_EQ(FindDirectoryAnyCase("LEVELS"), "LEVELS");
+    EXPECT_EQ(FindFileAnyCase("LEVELS", "BETA.LVL"), "");
+}

@@ -55,7 +55,8 @@ wait_for "Player 1 : $((points - 4))" "the points after buying a Stinger"
 screen | grep -qF "Hit worm loses one length" || fail "the Stinger's description"
 keys Enter
 
-wait_for "Player 2 : 0" "player 2's shop"
+# Player 2 may have eaten a bonus on its way to the wall, so its points are not fixed.
+wait_for "Player 2 : " "player 2's shop"
 wait_for "Press TAB when finished" "player 2's leave help"
 screen | grep -qF "Use 'E', 'X', 'S' and 'F' to select a weapon/device" || fail "player 2's move help"
 keys Tab

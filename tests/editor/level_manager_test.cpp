@@ -1,5 +1,6 @@
 #include "editor/level_manager.h"
 
+#include "console/files.h"
 #include "levels/build_arena.h"
 #include "setup/level_select.h"
 
@@ -239,6 +240,28 @@ TEST_F(ManagerTest, TheSubdirectoryComesFromLine40AndIsStoredThereAlone) {
     EXPECT_EQ(GetFile("KS3.OPT"), options(""));
 }
 
+// The name is typed in upper case; the directory on disk may have any case, and is the one
+// listed, created into and played from.
+TEST_F(ManagerTest, ALowerCaseSubdirectoryIsChosenByItsUpperCaseName) {
+    std::filesystem::create_directory("levels");
+    PutLevel("levels/inside.lvl", Marked());
+    Manage({Keys{K_F6} + Chars("levels") + Keys{K_ENTER},
+            Keys{K_F1} + Chars("new") + Keys{K_ENTER},
+            {K_ESC}});
+    EXPECT_EQ(ShotText(0, 49, 41, 8), "LEVELS  ");
+    EXPECT_EQ(ListName(0, 1), "INSIDE");
+    EXPECT_EQ(ListName(1, 1), "INSIDE");
+    EXPECT_EQ(ListName(1, 2), "NEW");
+    EXPECT_TRUE(BracketAt(1, 2));
+    EXPECT_EQ(Difference(LevelOnDisk("levels/NEW.LVL"), EmptyLevel()), "");
+    EXPECT_FALSE(Exists("LEVELS"));
+    // The options screen lists the same levels, and the loader finds them.
+    BuildLevelList(LevelDirectory());
+    ASSERT_EQ(Levels.count, 13);
+    EXPECT_EQ(Levels.names[12], "INSIDE  ");
+    EXPECT_EQ(FindLevelFile("INSIDE  "), "levels/inside.lvl");
+}
+
 TEST_F(ManagerTest, TheSubdirectoryIsKeptInANewOptionsFileWithTheDefaults) {
     std::filesystem::create_directory("LEVELS");
     PutLevel("LEVELS/INSIDE.LVL", EmptyLevel());
@@ -326,6 +349,23 @@ TEST_F(ManagerTest, RenamingGivesTheFileTheNewNameAndReplacesInOneStep) {
     EXPECT_TRUE(MenuIntact(4));
 }
 
+// No to the overwrite question brings the typed name back over the whole field, with none of the
+// old name's letters left after it.
+TEST_F(ManagerTest, RenameAnsweredNoShowsOnlyTheTypedName) {
+    PutLevel("A.LVL", EmptyLevel());
+    PutLevel("NEWB.LVL", EmptyLevel());
+    Manage({Keys{K_DOWN, K_F4} + Times(4, KEY_BACKSPACE) + Keys{'a', K_ENTER},
+            {'n'},
+            {K_ESC},
+            {K_ESC}});
+    EXPECT_EQ(ShotText(0, 28, 22, 25), "Overwrite existing level?");
+    EXPECT_EQ(ShotText(1, 24, 17, 1), "A");
+    EXPECT_EQ(ShotFg(1, 24, 17), COLOUR_CYAN);
+    EXPECT_EQ(ShotText(1, 26, 17, 7), std::string(7, ' ')); // after the cursor cell
+    EXPECT_TRUE(MenuIntact(1));
+    EXPECT_EQ(ListName(2, 2), "NEWB"); // cancelled
+}
+
 TEST_F(ManagerTest, AFailedRenameLeavesTheLevelWhole) {
     PutLevel("A.LVL", Marked());
     std::string a = GetFile("A.LVL");
@@ -379,4 +419,78 @@ TEST_F(ManagerTest, ALevelListedInUpperCaseIsItsFileInAnyCase) {
     EXPECT_EQ(LevelFilePath("LEVELS", "NEW"), "LEVELS/NEW.LVL");
 }
 
+// A full list of 1000 levels says why no level is added, and the options screen lists the same
+// 1000 files after the built-in levels.
+TEST_F(ManagerTest, AFullListRefusesANewFileAndTheOptionsScreenListsTheSame) {
+    auto fileName = [](int i) {
+        std::string digits = std::to_string(i);
+        return "L" + std::string(4 - digits.size(), '0') + digits + ".LVL";
+    };
+    for (int i = 1; i <= LEVEL_FILE_MAX; ++i) PutFile(fileName(i), "x");
+    Manage({{K_F1},
+            {K_SPACE},
+            Keys{K_F5} + Times(5, KEY_BACKSPACE) + Chars("NEW") + Keys{K_ENTER},
+            {K_SPACE},
+            {K_ESC},
+            {K_ESC}});
+    for (size_t shot : {0u, 2u}) {
+        EXPECT_EQ(ShotText(shot, 28, 21, 27), "Unable to create new level!") << shot;
+        EXPECT_EQ(ShotText(shot, 25, 23, 31), "Too many levels (1000 at most).") << shot;
+        EXPECT_EQ(ShotText(shot, 27, 25, 28), "Press any key to continue...") << shot;
+        EXPECT_EQ(ShotBg(shot, 25, 23), COLOUR_BLUE) << shot;
+    }
+    // After the box: the list and the menu as they were; the copy's name is still there.
+    EXPECT_TRUE(MenuIntact(1));
+    EXPECT_TRUE(BracketAt(1, 1));
+    EXPECT_EQ(ListName(1, 3), "L0003");
+    EXPECT_EQ(ShotText(3, 24, 17, 3), "NEW");
+    EXPECT_TRUE(MenuIntact(3));
+    EXPECT_EQ(ListFilesWithExtension("", ".LVL", 2 * LEVEL_FILE_MAX).size(),
+              static_cast<size_t>(LEVEL_FILE_MAX));
+
+    BuildLevelList("");
+    ASSERT_EQ(Levels.count, BUILT_IN_LEVELS + LEVEL_FILE_MAX);
+    EXPECT_EQ(Levels.names[BUILT_IN_LEVELS + LEVEL_FILE_MAX], "L1000   ");
+    // With more files on disk than are listed (put there by hand), both lists hold the same ones.
+    PutFile("L1001.LVL", "x");
+    ScanLevels();
+    BuildLevelList("");
+    ASSERT_EQ(LevelManager.fileCount, LEVEL_FILE_MAX);
+    ASSERT_EQ(Levels.count, BUILT_IN_LEVELS + LEVEL_FILE_MAX);
+    for (int i = 1; i <= LEVEL_FILE_MAX; ++i)
+        ASSERT_EQ(Levels.names[static_cast<size_t>(BUILT_IN_LEVELS + i)],
+                  LevelManager.names[static_cast<size_t>(i)])
+            << i;
+}
+
 } // namespace
+
+// A drawing kept when a signal ended the editor goes with its level: deleted with it, moved
+// with a rename (dropping the one of the level replaced), and dropped when a copy replaces the
+// level, so no other level that later takes the name is offered it.
+TEST_F(ManagerTest, AKeptDrawingGoesWithItsLevel) {
+    PutLevel("A.LVL", Marked(5, 5));
+    PutLevel("B.LVL", Marked(6, 6));
+    PutLevel("C.LVL", Marked(7, 7));
+    PutFile("A.RCV", "a");
+    PutFile("B.RCV", "b");
+    PutFile("C.RCV", "c");
+    // Rename A to B (replacing B), copy B over C, delete B.
+    Manage({{K_F4, KEY_BACKSPACE, 'b', K_ENTER, 'y'},
+            Keys{K_F5, KEY_BACKSPACE} + Chars("C") + Keys{K_ENTER, 'y'},
+            {K_UP, K_F3, 'y'},
+            {K_ESC}});
+    EXPECT_FALSE(Exists("A.RCV"));
+    EXPECT_FALSE(Exists("C.RCV"));
+    EXPECT_FALSE(Exists("B.RCV"));
+    EXPECT_FALSE(Exists("B.LVL"));
+    EXPECT_EQ(Difference(LevelOnDisk("C.LVL"), Marked(5, 5)), "");
+}
+
+TEST_F(ManagerTest, ARenameTakesTheKeptDrawingAlong) {
+    PutLevel("A.LVL", Marked(5, 5));
+    PutFile("A.RCV", "kept");
+    Manage({{K_F4, KEY_BACKSPACE, 'd', K_ENTER}, {K_ESC}});
+    EXPECT_FALSE(Exists("A.RCV"));
+    EXPECT_EQ(GetFile("D.RCV"), "kept");
+}

@@ -1,7 +1,8 @@
 // libFuzzer target over reading an options file (KS3.OPT), which a player may edit by hand: the
 // split into 40 lines, the game options, the keys, the level directory and the level box with
 // the playlist. Whatever the file holds, every value read is one the screens can show, the lines
-// are written back as they were read, and what the game writes reads back the same.
+// are written back as they were read, however the file is broken into pieces as it is read, and
+// what the game writes reads back the same.
 #include "fuzz_checks.h"
 #include "levels/builtin_levels.h"
 #include "setup/level_select.h"
@@ -62,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OptionLines again;
     SplitOptionLines(JoinOptionLines(lines), again);
     Check(again.text == lines.text, "the lines are not written back as read");
+    // The file is read in pieces: wherever they break, the lines are the same.
+    OptionLines pieced;
+    OptionLineReader reader = StartOptionLines(pieced);
+    size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+    if (FeedOptionLines(reader, input.substr(0, cut))) FeedOptionLines(reader, input.substr(cut));
+    Check(pieced.text == lines.text, "reading in pieces gives other lines");
 
     GameOptions options;
     GameOptionsFromLines(lines, options);

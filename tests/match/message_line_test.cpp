@@ -49,8 +49,8 @@ TEST_F(MessageLineTest, ShowMessageLineDrawsTheWholeMessageAtOnce) {
     EXPECT_EQ(Text(50, 46, 4), " ]  ");
 }
 
-// The level's messages are written into room kept at the level start: the longest of them
-// ("Autopilot disengaged", "Controls normalized") moves no text to new memory during play.
+// The level's messages are written into the message line's own room: the longest of them
+// ("Autopilot disengaged", "Controls normalized") fits it.
 TEST_F(MessageLineTest, MessagesOfALevelNeedNoNewMemory) {
     ResetLevelState();
     const char* room = Match.level.message.text.data();

@@ -102,9 +102,10 @@ TEST_F(QueueTest, TurnsIntoTheNeckAreNotQueuedUnlessTheFirstQueuedTurnLeadsAway)
     } cases[] = {
         {{"LE", "RI"}, {DIR_LEFT, DIR_RIGHT}}, // both queued while moving up
         {{"DO"}, {}},                          // a reversal: nothing
-        {{"UP"}, {DIR_UP}},
+        {{"UP"}, {}},                         // the way it already goes: nothing
+        {{"LE", "LE", "UP", "UP"}, {DIR_LEFT, DIR_UP}}, // a repeat of the last one queued
         {{"LE", "DO"}, {DIR_LEFT, DIR_DOWN}}, // left first: down is queued anyway
-        {{"UP", "DO"}, {DIR_UP}},             // a vertical first turn does not excuse down
+        {{"UP", "DO"}, {}}, // up is the way it goes, down its neck
         {{"RETURN", "DO"}, {CMD_USE}},        // nor does an item command
         {{"+", "-"}, {CMD_NEXT_ITEM, CMD_PREV_ITEM}},
         {{"x", "E"}, {}}, // player 2's keys, lower case folded
@@ -137,11 +138,11 @@ TEST_F(QueueTest, ReversedControlsSwapUpWithDownAndLeftWithRight) {
     Match.queue[1] = CommandQueue{};
     Keys({"UP"}); // becomes down: a reversal while moving up
     EXPECT_EQ(Queue(1), std::vector<int>{});
-    Keys({"DO"}); // becomes up
-    EXPECT_EQ(Queue(1), std::vector<int>{DIR_UP});
+    Keys({"RI", "UP", "DO"}); // left, then down (the left turn leads away from the neck), up
+    EXPECT_EQ(Queue(1), (std::vector<int>{DIR_LEFT, DIR_DOWN, DIR_UP}));
     // Player 2's controls are not reversed.
-    Keys({"S"});
-    EXPECT_EQ(Queue(2), std::vector<int>{DIR_LEFT});
+    Keys({"E"});
+    EXPECT_EQ(Queue(2), std::vector<int>{DIR_UP});
 }
 
 TEST_F(QueueTest, NoTurnsForAFrozenEnteringOrComputerWormAndNoUseDuringTheCooldown) {
@@ -201,6 +202,29 @@ TEST_F(TickTest, ARefusedTurnIsDroppedSoLaterCommandsStillWork) {
     PlayTick();
     EXPECT_EQ(Head(1), (Position{8, 20}));
     EXPECT_EQ(Match.worm[1].status, WORM_ALIVE);
+}
+
+TEST_F(TickTest, AHeldDirectionKeyDoesNotHoldUpTheNextTurn) {
+    // Player 1, moving right, holds Down for a second (30 repeats) and then presses Right.
+    PlaceStraightWorm(1, {10, 10}, DIR_RIGHT, 5);
+    Match.level.currentDelay = static_cast<uint16_t>(TickDelayForSpeed(5));
+    for (uint64_t i = 0; i < 30; ++i) PushExtendedAt(33 * i, SCAN_DOWN);
+    PushExtendedAt(1000, SCAN_RIGHT);
+    while (Now() <= 1000) PlayTick(); // the last of these ticks read the Right
+    const Position turnedAt = Head(1);
+    EXPECT_EQ(turnedAt.x, 11);
+    EXPECT_GT(turnedAt.y, 15);
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{12, turnedAt.y}));
+}
+
+TEST_F(TickTest, AWormStoppedByAShieldDrivesOnWithItsOwnDirection) {
+    Match.worm[1].haltedByShield = true;
+    PushExtended(SCAN_UP);
+    PlayTick();
+    EXPECT_FALSE(Match.worm[1].haltedByShield);
+    PlayTick();
+    EXPECT_EQ(Head(1), (Position{10, 19}));
 }
 
 TEST_F(TickTest, OneQueuedTurnIsAppliedPerTick) {
@@ -282,6 +306,52 @@ TEST_F(TickTest, ATickLastsItsDelayWithTheQuarterWaitsAsOneWhenNothingFlies) {
         Match.level.projectile[1] = Projectile{};
     }
     EXPECT_EQ(TickDelayForSpeed(10), 10);
+}
+
+TEST_F(TickTest, TheRestOfATickIsWaitedInFullAfterABoxThatHeldIt) {
+    // 85 ms: quarters of 21 ms and 1 ms left over. A box opens before the sub-steps (the roll of
+    // a random upgrade eaten, the quit question answered No) or in the fourth sub-step (the roll
+    // after a boosted worm's extra move); what the tick still had to wait then is waited after
+    // the box, quarter by quarter.
+    struct Case {
+        const char* what;
+        std::vector<int> waitsAfterBox;
+    } cases[] = {
+        {"roll", {84, 1}},
+        {"quit", {84, 1}},
+        {"boosted roll", {21, 21, 1}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Match.level.currentDelay = static_cast<uint16_t>(TickDelayForSpeed(5));
+        const std::string_view what = c.what;
+        if (what == "quit") {
+            PushKey(KEY_ESC);
+            PushKey('n');
+        } else {
+            Match.bonus = BonusState{};
+            Match.bonus.kind = BONUS_RANDOM_UPGRADE;
+            Match.bonus.x = 10;
+            Match.bonus.y = static_cast<uint8_t>(what == "roll" ? 19 : 18);
+            Match.content[10][Match.bonus.y] = CONTENT_BONUS;
+        }
+        if (what == "boosted roll") {
+            Match.worm[1].boostOn = true;
+            Match.worm[1].boostMoves = 5;
+        }
+        const std::vector<Wait> waits = WaitsOfOneTick();
+        ASSERT_GT(waits.size(), c.waitsAfterBox.size() + 2) << c.what;
+        const size_t first = waits.size() - c.waitsAfterBox.size();
+        std::vector<int> last;
+        for (size_t i = first; i < waits.size(); ++i) last.push_back(waits[i].ms);
+        EXPECT_EQ(last, c.waitsAfterBox) << c.what;
+        // They follow one another, from when the box closed to the end of the tick.
+        for (size_t i = first + 1; i < waits.size(); ++i)
+            EXPECT_EQ(waits[i].atMs, waits[i - 1].atMs + uint64_t(waits[i - 1].ms)) << c.what;
+        EXPECT_EQ(Now(), waits.back().atMs + uint64_t(waits.back().ms)) << c.what;
+        EXPECT_GT(waits[first].atMs, 150u) << c.what; // the box took its time
+        EXPECT_FALSE(Match.quitRequested) << c.what;
+    }
 }
 
 TEST_F(TickTest, TheTicksWorkDoesNotLengthenItAndAStallRestartsTheClock) {

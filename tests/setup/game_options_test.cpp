@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -766,6 +769,61 @@ TEST_F(GameOptionsTest, AnUnreadableFileIsReportedAndTheScreenCarriesOn) {
             errorShown, errorShown});
     ShowGameOptions();
     EXPECT_TRUE(std::filesystem::is_directory("KS3.OPT"));
+    EXPECT_FALSE(std::filesystem::exists("KS3.OPT.new"));
+}
+
+// Blank lines a player's editor left after line 40 make the file longer than 40 lines can be:
+// its 40 lines are still read, and leaving the screen writes them back, not the defaults.
+TEST_F(GameOptionsTest, AFileLongerThanItsFortyLinesKeepsEveryLine) {
+    std::string file =
+        OptionsFile({"0", "2", "0", "1",   "3", "9", "20",    "500",      "1",        "0",
+                     "1", "0", "W", "Z",   "A", "D", "SPACE", "1",        "2",        "I",
+                     "K", "J", "L", "TAB", "U", "O", "1",     "Level 5 ", "Level 2 ", "Level 7 ",
+                     "",  "",  "",  "",    "",  "",  "",      "",         "",         "LEVELS"});
+    PutFile("KS3.OPT", file + std::string(12000, '\n'));
+    OnWait({[] {
+        EXPECT_EQ(Text(9, 31, 14), "Game speed: 9 ");
+        EXPECT_EQ(Text(29, 21, 14), "              "); // no error box
+        EXPECT_EQ(Text(46, 28, 8), "Level 7 ");
+        return KEY_ESC;
+    }});
+    ShowGameOptions();
+    EXPECT_EQ(GetFile("KS3.OPT"), file);
+}
+
+// A file that is there but cannot be read is reported and left as it is when the screen is
+// left: nothing the player set in it is replaced by the defaults. The player's own file is made
+// unreadable to him (root reads every file: then a child that runs as nobody plays the player).
+TEST_F(GameOptionsTest, AFileThatCannotBeReadIsNeverReplacedByTheDefaults) {
+    const std::string file = OptionsFile({"0", "1", "0", "1", "3", "9"});
+    PutFile("KS3.OPT", file);
+    ASSERT_EQ(chmod("KS3.OPT", 0222), 0); // anyone may write it, nobody may read it
+    auto visit = [this] {
+        int errorBoxes = 0;
+        auto errorShown = [&] {
+            if (Text(29, 21, 14) == "Error: KS3.OPT" && Text(29, 23, 18) == "File access denied")
+                ++errorBoxes;
+            return 'x';
+        };
+        OnWait({errorShown, [] { return KEY_ESC; }, errorShown});
+        ShowGameOptions();
+        return errorBoxes == 2;
+    };
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(".", 0777), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            const bool asPlayer = setgid(65534) == 0 && setuid(65534) == 0;
+            _exit(asPlayer && visit() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the errors were not shown";
+    } else {
+        EXPECT_TRUE(visit()) << "the errors were not shown";
+    }
+    EXPECT_EQ(GetFile("KS3.OPT"), file);
     EXPECT_FALSE(std::filesystem::exists("KS3.OPT.new"));
 }
 

@@ -57,11 +57,12 @@ TEST_F(LevelSelectTest, OnlyAPlainDirectoryNameIsSearched) {
     }
 }
 
-TEST_F(LevelSelectTest, TheListStopsAtAThousandEntries) {
+// As many files as the level manager lists follow the built-in levels, and no more.
+TEST_F(LevelSelectTest, TheListStopsAfterAThousandFiles) {
     for (int i = 0; i < 1005; ++i) PutFile("F" + std::to_string(1000 + i) + ".LVL", "");
     BuildLevelList("");
-    EXPECT_EQ(Levels.count, 1000);
-    for (int i = 13; i <= 1000; ++i) ASSERT_LT(Levels.names[i - 1], Levels.names[i]);
+    EXPECT_EQ(Levels.count, 1011);
+    for (int i = 13; i <= 1011; ++i) ASSERT_LT(Levels.names[i - 1], Levels.names[i]);
 }
 
 TEST_F(LevelSelectTest, ElevenEntriesShowNoArrowsAndDoNotScroll) {

@@ -225,43 +225,63 @@ TEST_F(OptionsFileTest, AnUnreadableFileIsReportedAndNeverOverwritten) {
     EXPECT_FALSE(std::filesystem::exists("KS3.OPT.new"));
 }
 
-// A pipe, a device or a file larger than forty lines can be is not an options file: it is an
-// error, at once, and nothing is written over it.
-TEST_F(OptionsFileTest, PipesDevicesAndOversizedFilesAreErrorsWithoutWaiting) {
+// A pipe or a device is not an options file: it is an error, at once, and nothing is written
+// over it.
+TEST_F(OptionsFileTest, PipesAndDevicesAreErrorsWithoutWaiting) {
     namespace fs = std::filesystem;
     struct Case {
         const char* what;
         std::function<void()> make;
-        int code;
     } cases[] = {
-        {"named pipe", [] { ASSERT_EQ(mkfifo("KS3.OPT", 0644), 0); }, IO_ACCESS_DENIED},
-        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "KS3.OPT"); }, IO_ACCESS_DENIED},
-        {"sparse 3 GB",
-         [] {
-             PutFile("KS3.OPT", "1\r\n");
-             fs::resize_file("KS3.OPT", 3'000'000'000ULL);
-         },
-         IO_READ_ERROR},
-        {"one byte too many", [] { PutFile("KS3.OPT", std::string(OPTION_FILE_MAX + 1, '1')); },
-         IO_READ_ERROR},
-        {"forty lines of the longest length",
-         [] {
-             std::string line = std::string(OPTION_LINE_MAX, '1') + "\r\n";
-             std::string data;
-             for (int i = 0; i < OPTION_LINE_COUNT; ++i) data += line;
-             PutFile("KS3.OPT", data);
-         },
-         IO_OK},
+        {"named pipe", [] { ASSERT_EQ(mkfifo("KS3.OPT", 0644), 0); }},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "KS3.OPT"); }},
     };
     for (const Case& c : cases) {
         fs::remove("KS3.OPT");
         c.make();
         const fs::file_type type = fs::symlink_status("KS3.OPT").type();
         OptionLines lines;
-        EXPECT_EQ(ReadOptionLines(lines), c.code) << c.what;
-        EXPECT_EQ(lines[1].size(), c.code == IO_OK ? OPTION_LINE_MAX : 0u) << c.what;
-        EXPECT_EQ(ReplaceKeyLines(DEFAULT_KEY_NAMES), c.code) << c.what;
+        EXPECT_EQ(ReadOptionLines(lines), IO_ACCESS_DENIED) << c.what;
+        EXPECT_EQ(lines[1], "") << c.what;
+        EXPECT_EQ(ReplaceKeyLines(DEFAULT_KEY_NAMES), IO_ACCESS_DENIED) << c.what;
         EXPECT_EQ(fs::symlink_status("KS3.OPT").type(), type) << c.what;
+    }
+}
+
+// A player may leave anything after the 40 lines, or make a line very long: the first 40 lines
+// are read whatever the length of the file, and rewriting the keys keeps them.
+TEST_F(OptionsFileTest, TheFirstFortyLinesAreReadHoweverLongTheFileIs) {
+    std::string forty;
+    for (int n = 1; n <= OPTION_LINE_COUNT; ++n) forty += "L" + std::to_string(n) + "\r\n";
+    // A CR LF split between two pieces of the reading is still one line end.
+    std::string acrossPieces = std::string(FILE_PIECE_BYTES - 1, 'x') + "\r\nL2\r\n";
+    struct Case {
+        const char* what;
+        std::string data;
+        size_t sparseTo; // the file is made this long with a hole at its end (0: not)
+        std::string line1, line2, line40;
+    } cases[] = {
+        {"blank lines beyond any size limit", forty + std::string(20000, '\n'), 0, "L1", "L2",
+         "L40"},
+        {"text after line 40", forty + std::string(30000, 'z'), 0, "L1", "L2", "L40"},
+        {"a first line of a megabyte", std::string(1'000'000, '1') + "\r\n" + forty, 0,
+         std::string(OPTION_LINE_MAX, '1'), "L1", "L39"},
+        {"CR LF across pieces", acrossPieces, 0, std::string(OPTION_LINE_MAX, 'x'), "L2", ""},
+        {"40 lines then a 3 GB hole", forty, 3'000'000'000ULL, "L1", "L2", "L40"},
+    };
+    for (const Case& c : cases) {
+        PutFile("KS3.OPT", c.data);
+        if (c.sparseTo) std::filesystem::resize_file("KS3.OPT", c.sparseTo);
+        OptionLines lines;
+        ASSERT_EQ(ReadOptionLines(lines), IO_OK) << c.what;
+        EXPECT_EQ(lines[1], c.line1) << c.what;
+        EXPECT_EQ(lines[2], c.line2) << c.what;
+        EXPECT_EQ(lines[40], c.line40) << c.what;
+        ASSERT_EQ(ReplaceLevelDirectoryLine("LEVELS"), IO_OK) << c.what;
+        OptionLines after;
+        ASSERT_EQ(ReadOptionLines(after), IO_OK) << c.what;
+        EXPECT_EQ(after[2], c.line2) << c.what;
+        EXPECT_EQ(after[40], "LEVELS") << c.what;
     }
 }
 

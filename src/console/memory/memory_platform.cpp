@@ -36,6 +36,14 @@ void PushExtendedAt(uint64_t atMs, int scan) {
     PushKeyAt(atMs, PLATFORM_EXTENDED + scan);
 }
 
+void PushInterrupt() {
+    PushKeyAt(0, SCRIPTED_INTERRUPT);
+}
+
+void PushTerminate() {
+    PushKeyAt(0, SCRIPTED_TERMINATE);
+}
+
 void PushRandom(std::initializer_list<int> values) {
     MemoryPlatform.randomScript.insert(MemoryPlatform.randomScript.end(), values);
 }
@@ -68,8 +76,29 @@ static bool FeedKey(bool blocking) {
                        std::to_string(MemoryPlatform.nowMs) + " ms; the screen:\n" + ScreenDump());
 }
 
+// A scripted signal due at the front of the script: Ctrl-C that a screen takes as a key becomes
+// that key stroke; any other ends the game here, after the before-ending hook.
+static void ServeScriptedSignal() {
+    auto& p = MemoryPlatform;
+    if (p.keys.empty() || p.keys.front().key >= 0 || p.keys.front().atMs > p.nowMs) return;
+    ScriptedKey& front = p.keys.front();
+    if (front.key == SCRIPTED_INTERRUPT && Console.interruptKey != 0) {
+        front.key = Console.interruptKey;
+        return;
+    }
+    const bool interrupt = front.key == SCRIPTED_INTERRUPT;
+    p.keys.pop_front();
+    RunBeforeEndingHook();
+    throw GameEndedBySignal(std::string(interrupt ? "Ctrl-C" : "a signal") +
+                            " ended the game at virtual time " + std::to_string(p.nowMs) + " ms");
+}
+
+void PlatformSetInterruptKey(int) {}
+void PlatformDeferEnding(bool) {}
+
 bool PlatformKeyPressed() {
     auto& p = MemoryPlatform;
+    ServeScriptedSignal();
     if (!p.keys.empty()) {
         p.spins = 0;
         return p.keys.front().atMs <= p.nowMs;
@@ -88,6 +117,7 @@ bool PlatformKeyWithin(int ms) {
     if (!p.keys.empty() && p.keys.front().atMs <= until) {
         // Woken by the key as it is typed.
         if (p.keys.front().atMs > p.nowMs) p.nowMs = p.keys.front().atMs;
+        ServeScriptedSignal();
         return true;
     }
     if (p.delayObserver) p.delayObserver(ms);
@@ -100,6 +130,8 @@ bool PlatformKeyWithin(int ms) {
 int PlatformReadKey() {
     auto& p = MemoryPlatform;
     if (p.keys.empty() && !FeedKey(true)) ScriptDry("a screen waits for a key");
+    if (p.keys.front().atMs > p.nowMs) p.nowMs = p.keys.front().atMs;
+    ServeScriptedSignal();
     ScriptedKey next = p.keys.front();
     p.keys.pop_front();
     if (next.atMs > p.nowMs) p.nowMs = next.atMs; // blocking until it is typed
@@ -117,6 +149,7 @@ void PlatformDelay(int ms) {
     MemoryPlatform.nowMs += static_cast<uint64_t>(ms);
     ++MemoryPlatform.delays;
     MemoryPlatform.spins = 0;
+    ServeScriptedSignal();
 }
 
 void PlatformDelayUntil(uint64_t deadlineMs) {

@@ -174,6 +174,17 @@ void ReadTerminalInput() {
     }
 }
 
+void DiscardTerminalInput() {
+    for (;;) {
+        wint_t character = 0;
+        int result = wget_wch(stdscr, &character);
+        if (result == ERR) break;
+        // A resize still counts (see ReadTerminalInput).
+        if (result == KEY_CODE_YES && character == KEY_RESIZE && TerminalSizeDiffers())
+            ResizePending = 1;
+    }
+}
+
 } // namespace terminal
 
 using namespace terminal;

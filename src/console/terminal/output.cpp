@@ -27,18 +27,46 @@ bool TooSmall() {
 
 namespace {
 
+// To the terminal, or where the output is gathered without one.
+void SendBytes(const char* bytes, size_t length) {
+    if (Terminal.capture != nullptr)
+        Terminal.capture->append(bytes, length);
+    else
+        WriteAllToTerminal(bytes, length);
+}
+
 void SendPending() {
-    if (Terminal.capture != nullptr) {
-        Terminal.capture->append(Terminal.pending);
-        Terminal.pending.clear();
-        return;
+    OutputBytes& out = Terminal.pending;
+    SendBytes(out.room.data(), out.length);
+    out.length = 0;
+    out.counted = 0;
+}
+
+void Put(OutputBytes& out, const char* bytes, size_t length) {
+    out.counted += length;
+    if (!out.sends) return;
+    if (out.length + length > out.room.size()) {
+        SendBytes(out.room.data(), out.length);
+        out.length = 0;
+        if (length > out.room.size()) {
+            SendBytes(bytes, length);
+            return;
+        }
     }
-    WriteAllToTerminal(Terminal.pending.data(), Terminal.pending.size());
-    Terminal.pending.clear();
+    std::copy_n(bytes, length, out.room.data() + out.length);
+    out.length += length;
+}
+
+void PutByte(OutputBytes& out, char byte) {
+    Put(out, &byte, 1);
+}
+
+void PutCapability(OutputBytes& out, const char* capability) {
+    ForEachCapabilityByte(capability, [&out](char c) { PutByte(out, c); });
 }
 
 void Emit(const char* capability) {
-    AppendCapability(Terminal.pending, capability);
+    PutCapability(Terminal.pending, capability);
 }
 
 } // namespace
@@ -114,13 +142,13 @@ Sequence SingleStep(const char* name) {
     return sequence;
 }
 
-void Append(std::string& bytes, const Sequence& sequence) {
-    bytes.append(sequence.bytes.data(), sequence.length);
+void Append(OutputBytes& bytes, const Sequence& sequence) {
+    Put(bytes, sequence.bytes.data(), sequence.length);
 }
 
 // Moves the cursor by the shortest string: none where it already is, a relative move, a move to
 // the column or row alone, or the move to both. The strings go to `bytes`, and `out` follows.
-void MoveOn(OutputState& out, int row, int column, std::string& bytes) {
+void MoveOn(OutputState& out, int row, int column, OutputBytes& bytes) {
     if (out.cursorKnown && out.row == row && out.column == column) return;
     const int r = row - Terminal.originY, c = column - Terminal.originX;
     Sequence first = Ready.moveTo[static_cast<size_t>(r * SCREEN_WIDTH + c)];
@@ -148,7 +176,7 @@ void MoveOn(OutputState& out, int row, int column, std::string& bytes) {
     if (best == 1000) {
         // A move too long to keep ready, or none at all.
         if (Terminal.caps.moveTo == nullptr) return;
-        AppendCapability(bytes, tiparm(Terminal.caps.moveTo, row, column));
+        PutCapability(bytes, tiparm(Terminal.caps.moveTo, row, column));
     } else {
         Append(bytes, first);
         Append(bytes, second);
@@ -158,13 +186,13 @@ void MoveOn(OutputState& out, int row, int column, std::string& bytes) {
     out.column = column;
 }
 
-void SetColour(std::string& bytes, const std::array<Sequence, 16>& ready, const char* capability,
+void SetColour(OutputBytes& bytes, const std::array<Sequence, 16>& ready, const char* capability,
                int colour) {
     const Sequence& sequence = ready[static_cast<size_t>(colour & 15)];
     if (sequence.length > 0 && colour < 16)
         Append(bytes, sequence);
     else
-        AppendCapability(bytes, tiparm(capability, colour));
+        PutCapability(bytes, tiparm(capability, colour));
 }
 
 // Whether a cell shows only its background: a blank that is not reversed or underlined. Its
@@ -174,7 +202,7 @@ bool BackgroundOnly(const AttributeLook& wanted, bool blankGlyph) {
 }
 
 // Sets what the next cell needs; the strings go to `bytes`, and `out` follows.
-void SetLookOn(OutputState& out, const AttributeLook& wanted, bool blankGlyph, std::string& bytes) {
+void SetLookOn(OutputState& out, const AttributeLook& wanted, bool blankGlyph, OutputBytes& bytes) {
     const Capabilities& caps = Terminal.caps;
     const CellLook& look = wanted.look;
     const bool backgroundOnly = BackgroundOnly(wanted, blankGlyph);
@@ -184,16 +212,16 @@ void SetLookOn(OutputState& out, const AttributeLook& wanted, bool blankGlyph, s
                        : (out.bold && !look.bold) || (out.blink && !look.blink) ||
                              (out.reverse && !look.reverse) || (out.underline && !look.underline);
     if (!out.looksKnown || offNeeded) {
-        AppendCapability(bytes, caps.plain);
+        PutCapability(bytes, caps.plain);
         out.looksKnown = true;
         out.bold = out.blink = out.reverse = out.underline = false;
         out.foreground = out.background = -1;
     }
     if (!backgroundOnly) {
-        if (look.bold && !out.bold) AppendCapability(bytes, caps.bold);
-        if (look.blink && !out.blink) AppendCapability(bytes, caps.blink);
-        if (look.reverse && !out.reverse) AppendCapability(bytes, caps.reverse);
-        if (look.underline && !out.underline) AppendCapability(bytes, caps.underline);
+        if (look.bold && !out.bold) PutCapability(bytes, caps.bold);
+        if (look.blink && !out.blink) PutCapability(bytes, caps.blink);
+        if (look.reverse && !out.reverse) PutCapability(bytes, caps.reverse);
+        if (look.underline && !out.underline) PutCapability(bytes, caps.underline);
         out.bold = look.bold;
         out.blink = look.blink;
         out.reverse = look.reverse;
@@ -234,7 +262,8 @@ void PutCell(int index) {
     const uint8_t glyph = GlyphOf(cell);
     SetLookOn(Terminal.output, Terminal.looks[cell.attr], BlankGlyph(glyph), Terminal.pending);
     if (lastCell && Terminal.caps.lastCellScrolls) Emit(Terminal.caps.marginsOff);
-    Terminal.pending.append(Terminal.glyphBytes[glyph]);
+    const std::string& glyphBytes = Terminal.glyphBytes[glyph];
+    Put(Terminal.pending, glyphBytes.data(), glyphBytes.size());
     if (lastCell && Terminal.caps.lastCellScrolls) Emit(Terminal.caps.marginsOn);
     // At the right edge the terminal may or may not have wrapped: better not to guess.
     if (column + 1 < COLS)
@@ -262,6 +291,9 @@ struct Run {
 
 std::array<Run, MAX_ORDERED_RUNS> Runs{};
 
+// Counts the bytes a run's first cell would cost, sending nothing.
+OutputBytes CostCounter{.sends = false};
+
 // Whether changed cell b may follow changed cell a in one run.
 bool SameRun(int a, int b) {
     if (b != a + 1 || b % SCREEN_WIDTH == 0) return false;
@@ -276,14 +308,14 @@ bool SameRun(int a, int b) {
 
 // What the first cell of a run costs from where the terminal stands now, in bytes.
 int RunCost(const Run& run) {
-    static std::string scratch;
-    scratch.clear();
+    OutputBytes& counter = CostCounter;
+    counter.counted = 0;
     OutputState out = Terminal.output;
     const int index = Terminal.changed[static_cast<size_t>(run.first)];
-    MoveOn(out, RowOf(index), ColumnOf(index), scratch);
+    MoveOn(out, RowOf(index), ColumnOf(index), counter);
     const uint8_t glyph = GlyphOf(Terminal.shown[index]);
-    SetLookOn(out, Terminal.looks[Terminal.shown[index].attr], BlankGlyph(glyph), scratch);
-    return static_cast<int>(scratch.size());
+    SetLookOn(out, Terminal.looks[Terminal.shown[index].attr], BlankGlyph(glyph), counter);
+    return static_cast<int>(counter.counted);
 }
 
 // Sends the changed cells, Terminal.changed[0 .. count - 1], in runs, the cheapest next first.

@@ -1,10 +1,14 @@
 // Signals and giving the terminal back. Signals only raise flags (and end a wait: they are let in
 // only while the game waits); the work they ask for (resize, suspend, resume) is done at the next
 // flush, key test, key read or delay, which the game reaches many times a second. Signals that end
-// the game give the terminal back from inside the handler, with async-signal-safe calls only.
+// the game give the terminal back from inside the handler, with async-signal-safe calls only;
+// but while a screen has asked to hear of the ending first (SetBeforeEndingHook), the signals
+// that ask the game to end (Ctrl-C, SIGTERM, SIGHUP) are put off to that next safe point, where
+// the screen's hook may run ordinary code. Ctrl-C that a screen takes as a key is queued as one.
 #include "console/terminal/terminal.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 
@@ -14,6 +18,10 @@ volatile sig_atomic_t ResizePending = 0;
 volatile sig_atomic_t StopPending = 0;
 volatile sig_atomic_t ContinuePending = 0;
 volatile sig_atomic_t InputPending = 0;
+volatile sig_atomic_t InterruptPending = 0;
+volatile sig_atomic_t EndingPending = 0;
+volatile sig_atomic_t InterruptKey = 0;
+volatile sig_atomic_t EndingDeferred = 0;
 
 namespace {
 
@@ -85,10 +93,27 @@ void OnEventSignal(int sig) {
     errno = savedErrno;
 }
 
+// The signals that ask the game to end, as opposed to those of a fault or of a request for a
+// core dump.
+bool AsksToEnd(int sig) {
+    return sig == SIGINT || sig == SIGTERM || sig == SIGHUP;
+}
+
 // Gives the terminal back, then lets the signal do what it did before the game took it (end the
-// program, dump core, or whatever a sanitizer set up).
+// program, dump core, or whatever a sanitizer set up). Ctrl-C taken as a key, and an ending put
+// off to a safe point, only raise their flags; a second ending signal meanwhile ends at once.
 void OnEndingSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
+    if (Terminal.active && sig == SIGINT && InterruptKey != 0 && EndingPending == 0) {
+        InterruptPending = 1;
+        errno = savedErrno;
+        return;
+    }
+    if (Terminal.active && AsksToEnd(sig) && EndingDeferred && EndingPending == 0) {
+        EndingPending = sig;
+        errno = savedErrno;
+        return;
+    }
     if (Terminal.active) RestoreTerminalNow();
     Terminal.active = 0;
     sigaction(sig, &PreviousActions[sig], nullptr);
@@ -101,6 +126,25 @@ void OnEndingSignal(int sig, siginfo_t* info, void*) {
 }
 
 } // namespace
+
+void EndOnSignal(int sig) {
+    RunBeforeEndingHook();
+    if (Terminal.active) RestoreTerminalNow();
+    Terminal.active = 0;
+    // As the handler would have: what the signal did before the game took it, and if that does
+    // not end the program, the program ends all the same.
+    sigaction(sig, &PreviousActions[sig], nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    std::_Exit(128 + sig);
+}
+
+void ServeEnding() {
+    if (EndingPending != 0) EndOnSignal(EndingPending);
+}
 
 void NoteSignalActions() {
     for (int sig : ENDING_SIGNALS) sigaction(sig, nullptr, &PreviousActions[sig]);
@@ -195,3 +239,13 @@ void StopInputSignals() {
 }
 
 } // namespace terminal
+
+void PlatformSetInterruptKey(int key) {
+    terminal::InterruptKey = key;
+    // Ctrl-C pressed before a screen took it as a key is not that screen's key.
+    if (key == 0) terminal::InterruptPending = 0;
+}
+
+void PlatformDeferEnding(bool defer) {
+    terminal::EndingDeferred = defer ? 1 : 0;
+}

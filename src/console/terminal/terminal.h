@@ -47,6 +47,18 @@ struct Capabilities {
     bool lastCellScrolls = false;
 };
 
+// Bytes for the terminal, gathered in a fixed room: what is gathered is sent when the room is
+// full (a flush of the whole screen in many colours then goes out in a few writes) and at the end
+// of every flush, so that no memory is allocated while the game runs. A sink that does not send
+// only counts what it is given (to price a cursor move and colour change).
+constexpr size_t OUTPUT_ROOM = 16384;
+struct OutputBytes {
+    std::array<char, OUTPUT_ROOM> room{};
+    size_t length = 0;
+    size_t counted = 0; // bytes given since the last Clear
+    bool sends = true;
+};
+
 // What the platform knows of the terminal's cursor and current colours.
 struct OutputState {
     bool cursorKnown = false;
@@ -75,7 +87,7 @@ struct TerminalState {
     std::array<AttributeLook, 256> looks{};
     Capabilities caps;
     OutputState output;
-    std::string pending; // bytes for the terminal, sent at the end of a flush
+    OutputBytes pending; // bytes for the terminal, sent at the end of a flush
     bool hasAlternateScreen = true;
     // What the terminal shows of the game's screen, and where the screen starts in it.
     std::array<ScreenCell, CELL_COUNT> shown{};
@@ -123,6 +135,13 @@ extern volatile sig_atomic_t StopPending;
 extern volatile sig_atomic_t ContinuePending;
 // Key input has arrived since the input signal was last served.
 extern volatile sig_atomic_t InputPending;
+// Ctrl-C came while a screen takes it as a key (InterruptKey, 0 when none does).
+extern volatile sig_atomic_t InterruptPending;
+extern volatile sig_atomic_t InterruptKey;
+// A signal that ends the game, put off to the next safe point because a before-ending hook is
+// set (EndingDeferred); 0 when none came.
+extern volatile sig_atomic_t EndingPending;
+extern volatile sig_atomic_t EndingDeferred;
 
 // ---- Signals and giving the terminal back (signals.cpp) ----
 void PrepareRestoreBytes();
@@ -135,6 +154,11 @@ void NoteSignalActions();
 void InstallSignalHandlers();
 void RemoveSignalHandlers();
 void RestoreAtExit();
+// Ends the game for the signal at a safe point: the before-ending hook, the terminal given back,
+// then the signal's own action (and an exit should that not end the program).
+[[noreturn]] void EndOnSignal(int sig);
+// Ends the game there when an ending signal was put off.
+void ServeEnding();
 // Has the terminal signal arriving input, where it can; and stops it again. Async-signal-safe.
 void StartInputSignals();
 void StopInputSignals();
@@ -162,6 +186,8 @@ void SetUpKeys();
 // is full the rest wait in the terminal). Reads from the terminal, so only called when input is
 // known to be there.
 void ReadTerminalInput();
+// Reads every key stroke the terminal has ready and throws it away.
+void DiscardTerminalInput();
 
 // ---- Waiting (waiting.cpp) ----
 // Serves what the signals asked for; while the terminal is too small, stands still showing what

@@ -12,7 +12,10 @@ namespace terminal {
 
 namespace {
 
+// The terminal closed under the game: as a hang-up signal would, the game ends, after the
+// before-ending hook.
 [[noreturn]] void TerminalGone() {
+    RunBeforeEndingHook();
     StopInputSignals();
     RemoveSignalHandlers();
     Terminal.active = 0;
@@ -67,6 +70,11 @@ bool WatchInput() {
 // Takes the key strokes the terminal has into the queue. Only when a wait saw them come, or when
 // no wait has looked for a while: with nothing typed, a key test makes no system call.
 void TakeInput() {
+    if (InterruptPending) {
+        // Ctrl-C as the key stroke the screen asked for.
+        InterruptPending = 0;
+        if (InterruptKey != 0) PushKey(Terminal.queue, QueuedKey{static_cast<int>(InterruptKey)});
+    }
     if (InputPending) {
         InputPending = 0;
         Terminal.inputReady = true;
@@ -150,17 +158,33 @@ void ServiceSignals() {
     }
 }
 
+// Key strokes the terminal has, read and thrown away.
+void DropInput() {
+    if (InputPending) {
+        InputPending = 0;
+        Terminal.inputReady = true;
+    }
+    if (!Terminal.inputReady) return;
+    Terminal.inputReady = false;
+    DiscardTerminalInput();
+}
+
 } // namespace
 
-// While the terminal is too small the game stands still here, showing what size it needs; key
-// strokes are still queued. Afterwards the whole screen is drawn again.
+// While the terminal is too small the game stands still here, showing what size it needs. Key
+// strokes typed meanwhile are dropped: the player cannot see what they would do. Those queued
+// before the notice came up stay. Ctrl-C ends the game there, as the notice says, even where a
+// screen takes it as a key. Afterwards the whole screen is drawn again.
 void Settle() {
     if (!Terminal.active) return;
+    ServeEnding();
     ServiceSignals();
     while (Terminal.active && TooSmall()) {
         ShowTooSmallMessage();
-        WaitForEvent(-1, WatchInput());
-        TakeInput();
+        WaitForEvent(-1, true);
+        ServeEnding();
+        if (InterruptPending) EndOnSignal(SIGINT);
+        DropInput();
         ServiceSignals();
     }
     if (Terminal.redrawAll) DrawScreen();
