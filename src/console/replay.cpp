@@ -237,11 +237,9 @@ void RecordReplaysTo(std::string_view path, std::string_view version) {
 void ReplayBeginMatch(std::string_view settings) {
     if (Replay.recordPath.empty() || Replay.mode == ReplayMode::PLAYING) return;
     OpenRecording();
-    uint32_t seed = Replay.nextSeed;
-    if (!Replay.fixedSeed)
-        seed = static_cast<uint32_t>(PlatformRandom(1 << 16)) << 16 |
-               static_cast<uint32_t>(PlatformRandom(1 << 16));
-    Replay.fixedSeed = false;
+    // The match's own seed, from the platform's generator (seeded from the clock in the game).
+    const uint32_t seed = static_cast<uint32_t>(PlatformRandom(1 << 16)) << 16 |
+                          static_cast<uint32_t>(PlatformRandom(1 << 16));
     MatchGenerator.seed(seed);
     Replay.keysWakeWaits = PlatformKeysWakeWaits();
     Replay.noKeyRun = 0;

@@ -93,9 +93,6 @@ struct ReplayState {
     uint64_t noKeyRun = 0;   // key tests answered "no key" not yet written
     bool writeFailed = false;
     bool failureReported = false;
-    // The seed of the next match recorded; drawn from the platform's generator when not set.
-    bool fixedSeed = false;
-    uint32_t nextSeed = 0;
 
     // Playback.
     const ReplayFile* file = nullptr;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Replays in the real game: a short match recorded with --record in tmux (the worm turns up into
 # the top wall) plays back with --replay to the same final screen, its speed in the terminal's
-# title; converted with --cast, the asciicast file is JSON lines with the right header, and its
-# output sent to a terminal ends on that screen too. A file that is not a replay is refused.
+# title; a damaged check point stops playback with a message; converted with --cast, the
+# asciicast file is JSON lines with the right header, and its output sent to a terminal ends on
+# that screen too. A file that is not a replay is refused.
 set -euo pipefail
 source "$(dirname "$0")/lib/tmux.sh"
 E2eStart replay "$1"
@@ -59,6 +60,19 @@ screen >"$work/played.txt"
 diff "$work/recorded.txt" "$work/played.txt" >&2 || fail "the replay ended on another screen"
 keys Space
 expect_clean_exit
+
+# The checksum of the last check point changed: playback stops there, says so in the title and
+# ends with exit code 1 once a key is pressed.
+python3 -c 'import sys; b = bytearray(open("match.ks3r", "rb").read()); b[-3] ^= 0x55; open("damaged.ks3r", "wb").write(b)'
+pane=damaged
+rm -f "$work/exit"
+run_in_pane damaged "'$game' --replay damaged.ks3r"
+wait_for_title "this replay was recorded by kestrion3" "the mismatch"
+title | grep -qE "no longer matches at level 1, tick [0-9]+ \(press a key\)" ||
+    fail "the mismatch is not named: $(title)"
+keys Space
+for _ in $(seq 1 100); do [ -s "$work/exit" ] && break; sleep 0.1; done
+[ "$(cat "$work/exit")" = "exit code 1" ] || fail "a replay that no longer matches did not end with 1"
 
 # Converted without a terminal.
 "$game" --replay match.ks3r --cast match.cast </dev/null >/dev/null || fail "--cast failed"
