@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Replays in the real game: a short match recorded with --record in tmux (the worm turns up into
 # the top wall) plays back with --replay to the same final screen, its speed in the terminal's
-# title; a damaged check point stops playback with a message; converted with --cast, the
+# title; a damaged check point stops playback with a message, and a recording ended by Ctrl-C
+# plays up to where it was cut; converted with --cast, the
 # asciicast file is JSON lines with the right header, and its output sent to a terminal ends on
 # that screen too. A file that is not a replay is refused.
 set -euo pipefail
@@ -73,6 +74,28 @@ title | grep -qE "no longer matches at level 1, tick [0-9]+ \(press a key\)" ||
 keys Space
 for _ in $(seq 1 100); do [ -s "$work/exit" ] && break; sleep 0.1; done
 [ "$(cat "$work/exit")" = "exit code 1" ] || fail "a replay that no longer matches did not end with 1"
+
+# A recording ended by Ctrl-C in play is a replay up to its last check point: it plays to there
+# and then says that it was cut short, with exit code 1.
+pane=interrupted
+rm -f "$work/exit"
+run_in_pane interrupted "'$game' --record cut.ks3r"
+wait_for "M A D E   B Y" "the main menu"
+keys Space
+wait_for "Start game" "the game options screen"
+keys Space
+wait_for "Press SPACE to start game..." "the start prompt"
+keys Space
+sleep 0.3
+keys C-c
+for _ in $(seq 1 100); do [ -s "$work/exit" ] && break; sleep 0.1; done
+pane=cutplay
+rm -f "$work/exit"
+run_in_pane cutplay "'$game' --replay cut.ks3r"
+wait_for_title "the recording was cut short there" "the end of the cut recording"
+keys Space
+for _ in $(seq 1 100); do [ -s "$work/exit" ] && break; sleep 0.1; done
+[ "$(cat "$work/exit")" = "exit code 1" ] || fail "a recording cut short did not end with 1"
 
 # Converted without a terminal.
 "$game" --replay match.ks3r --cast match.cast </dev/null >/dev/null || fail "--cast failed"
