@@ -435,3 +435,45 @@ TEST_F(ReplayTest, AFailureToWriteIsShownOnceAfterTheMatch) {
 }
 
 } // namespace
+
+namespace {
+
+// A hi-score attempt is recorded up to its hi-score table, which playback leaves alone: the file
+// of hi-scores is not written again.
+TEST_F(ReplayTest, AHiScoreAttemptPlaysBackWithoutTheHiScoreTable) {
+    MatchSettings s = TwoPlayerShopMatch();
+    s.hiScoreAttempt = true;
+    s.levelNames[0] = "Level 1 ";
+    s.levelCount = 1;
+    MemoryPlatform.idleLimitMs = std::numeric_limits<uint64_t>::max();
+    auto hiScores = [] { return ScreenText(23, 46, 36) == "Press ESC to return to the main menu"; };
+    static int enters = 0;
+    enters = 0;
+    // SPACE where the match waits, and to the fireworks of a best score after it; then RETURN
+    // for the name and ESC.
+    MemoryPlatform.keyFeeder = [hiScores](int& key, bool blocking, uint64_t) {
+        if (!blocking && Replay.mode != ReplayMode::OFF) return false;
+        key = !hiScores() ? KEY_SPACE : enters++ == 0 ? KEY_ENTER : KEY_ESC;
+        return true;
+    };
+    bool tableShown = false;
+    std::vector<Shown> recorded;
+    MemoryPlatform.flushObserver = [&] {
+        tableShown = tableShown || hiScores();
+        if (Replay.mode != ReplayMode::OFF) recorded.push_back({Milliseconds(), Console.cells});
+    };
+    RecordReplaysTo(REPLAY_FILE, "0.1.0");
+    ResetMatchState();
+    RunMatch(s);
+    MemoryPlatform.keyFeeder = nullptr;
+    MemoryPlatform.flushObserver = nullptr;
+    ResetReplay();
+    ASSERT_TRUE(tableShown);
+    const std::string hiScoreFile = GetFile("KS3.HIS");
+    const std::vector<Shown> played = Play(GetFile(REPLAY_FILE));
+    EXPECT_EQ(played, recorded);
+    EXPECT_EQ(GetFile("KS3.HIS"), hiScoreFile);
+    EXPECT_FALSE(Contains(played, 23, 46, "Press ESC to return to the main menu"));
+}
+
+} // namespace
