@@ -498,7 +498,10 @@ void ReplayPlayMatch(const ReplayFile& file, int index, bool virtualClock) {
     Replay.skipping = false;
     Replay.level = 0;
     Replay.tick = 0;
-    if (Replay.castFile != nullptr && index == 0) Replay.castStartMs = match.startMs;
+    // In the terminal recording a match follows the one before at once, without the time the
+    // player spent between them.
+    Replay.castMatchStartMs = match.startMs;
+    Replay.castMatchAtMs = Replay.castLastMs;
     MatchGenerator.seed(match.seed);
     Console.cells = match.cells;
     Title = match.title;
@@ -554,7 +557,9 @@ void ReplayCastTo(std::FILE* file) {
 void ReplayCastFlush() {
     if (Replay.castFile == nullptr || Replay.castSink.empty()) return;
     const uint64_t now = replay_detail::PlaybackNow();
-    const uint64_t ms = now > Replay.castStartMs ? now - Replay.castStartMs : 0;
+    const uint64_t ms = Replay.castMatchAtMs +
+                        (now > Replay.castMatchStartMs ? now - Replay.castMatchStartMs : 0);
+    Replay.castLastMs = ms;
     std::string line = "[" + std::to_string(ms / 1000) + ".";
     const std::string fraction = std::to_string(1000 + ms % 1000);
     line += fraction.substr(1) + ", \"o\", ";

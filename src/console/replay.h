@@ -113,7 +113,9 @@ struct ReplayState {
     // gathered in castSink, and written after each showing as an event at the replay's time.
     std::FILE* castFile = nullptr;
     std::string castSink;
-    uint64_t castStartMs = 0;
+    // The match being converted starts at castMatchStartMs of its own time, which is
+    // castMatchAtMs in the terminal recording, where the last event came at castLastMs.
+    uint64_t castMatchStartMs = 0, castMatchAtMs = 0, castLastMs = 0;
     // Called when playback ends early (ESC, a mismatch, the end of a recording cut short):
     // must not return. By default it gives the terminal back, writes the message to standard
     // error and exits with the code.

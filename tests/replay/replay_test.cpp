@@ -118,7 +118,7 @@ class ReplayTest : public FileTest {
     // Plays match 1 of the replay in bytes on a platform with another seed and no keys but
     // those given; what stopped it, if anything.
     std::vector<Shown> Play(const std::string& bytes, Stopped* stopped = nullptr,
-                            bool virtualClock = false) {
+                            bool virtualClock = false, int match = 0) {
         ResetMemoryPlatform(4242);
         MemoryPlatform.idleLimitMs = std::numeric_limits<uint64_t>::max();
         for (const ScriptedKey& k : controls) MemoryPlatform.keys.push_back(k);
@@ -130,11 +130,11 @@ class ReplayTest : public FileTest {
         ReplayFile file;
         std::string error;
         EXPECT_TRUE(ParseReplay(bytes, file, error)) << error;
-        if (file.matches.empty()) return shown;
+        if (static_cast<int>(file.matches.size()) <= match) return shown;
         MatchSettings s;
-        EXPECT_TRUE(MatchSettingsFromBytes(file.matches[0].settings, s));
+        EXPECT_TRUE(MatchSettingsFromBytes(file.matches[static_cast<size_t>(match)].settings, s));
         try {
-            ReplayPlayMatch(file, 0, virtualClock);
+            ReplayPlayMatch(file, match, virtualClock);
             RunMatch(s);
             EXPECT_TRUE(ReplayMatchPlayedOut());
         } catch (const Stopped& stop) {
@@ -404,6 +404,40 @@ TEST_F(ReplayTest, PlaybackControlsChangeOnlyWhenScreensAreShown) {
 } // namespace
 
 namespace {
+
+// The matches of one run follow one another in the file, each played back on its own.
+TEST_F(ReplayTest, EveryMatchOfARunIsRecordedInTurn) {
+    MatchSettings s = TwoPlayerShopMatch();
+    s.computer = {false, true, true};
+    s.levelCount = 1;
+    MemoryPlatform.idleLimitMs = std::numeric_limits<uint64_t>::max();
+    MemoryPlatform.keyFeeder = [](int& key, bool blocking, uint64_t) {
+        key = KEY_SPACE;
+        return blocking;
+    };
+    std::vector<Shown> recorded[2];
+    int match = 0;
+    MemoryPlatform.flushObserver = [&] {
+        if (Replay.mode != ReplayMode::OFF) recorded[match].push_back({Milliseconds(), Console.cells});
+    };
+    RecordReplaysTo(REPLAY_FILE, "0.1.0");
+    for (match = 0; match < 2; ++match) {
+        ResetMatchState();
+        s.levelNames[0] = match == 0 ? "Level 3 " : "Level 8 ";
+        RunMatch(s);
+    }
+    MemoryPlatform.keyFeeder = nullptr;
+    MemoryPlatform.flushObserver = nullptr;
+    ResetReplay();
+    const std::string bytes = GetFile(REPLAY_FILE);
+    ReplayFile file;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(bytes, file, error)) << error;
+    ASSERT_EQ(file.matches.size(), 2u);
+    EXPECT_TRUE(file.matches[0].complete && file.matches[1].complete);
+    EXPECT_EQ(Play(bytes, nullptr, false, 0), recorded[0]);
+    EXPECT_EQ(Play(bytes, nullptr, false, 1), recorded[1]);
+}
 
 // A replay that cannot be written costs the match nothing: it is played out, and the failure is
 // shown once after it, not again after the next match.
