@@ -3,11 +3,14 @@
 #
 #   play  builds build-play/ (no tests) and starts the game in the directory make.sh was called
 #         from, so that KS3.OPT and KS3.HIS are kept there; options after "play" go to the game.
-#   test  three stages, each in a build folder of its own and with its options set explicitly:
+#   web   builds the game for the browser (Emscripten) and its page into build-web/site/, a
+#         static site; "web --serve" then serves it on 127.0.0.1 (port 8080, or the one given
+#         after --serve) for trying it.
+#   test  four stages, each in a build folder of its own and with its options set explicitly:
 #         tests (build/), the tests and the simulator under AddressSanitizer and
-#         UndefinedBehaviorSanitizer (build-asan/), and fuzzing (build-fuzz/). Everything they
-#         print goes to log files in their folders; the run ends with one line per stage, and
-#         shows the log lines of what failed.
+#         UndefinedBehaviorSanitizer (build-asan/), fuzzing (build-fuzz/), and the site tested in
+#         headless Chromium (build-web/). Everything they print goes to log files in their
+#         folders; the run ends with one line per stage, and shows the log lines of what failed.
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")"
@@ -21,7 +24,14 @@ ensure_tools() {
     command -v cmake >/dev/null || missing+=(cmake)
     command -v g++ >/dev/null || missing+=(g++)
     [ -e /usr/include/ncursesw/curses.h ] || [ -e /usr/include/curses.h ] || missing+=(libncurses-dev)
+    if [ "${1:-}" = test ] || [ "${1:-}" = web ]; then
+        command -v emcc >/dev/null || missing+=(emscripten)
+        [ -e /usr/share/nodejs/acorn ] || missing+=(node-acorn)
+        command -v node >/dev/null || missing+=(nodejs)
+        command -v npm >/dev/null || missing+=(npm)
+    fi
     if [ "${1:-}" = test ]; then
+        command -v chromium >/dev/null || missing+=(chromium)
         [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
         [ -e /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
         command -v tmux >/dev/null || missing+=(tmux)
@@ -214,7 +224,92 @@ stage_fuzz() {
     summary fuzzing "$verdict" "$what" $((SECONDS - start)) "build-fuzz/*_fuzz.log"
 }
 
+# ---- The web platform -------------------------------------------------------------------------
+
+# Emscripten's optimizer needs the JavaScript parser Debian keeps there.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# The page's npm packages (the terminal emulator, and puppeteer-core for the tests), as the
+# committed package-lock.json has them; installed again when the lock file changed.
+ensure_web_packages() { # log
+    if [ -e web/node_modules/.package-lock.json ] &&
+        [ ! web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+        return 0
+    fi
+    (cd web && npm ci --no-audit --no-fund) >"$1" 2>&1
+}
+
+# Configures build-web/ with Emscripten and builds the site, all output into its build.log.
+build_web() {
+    mkdir -p build-web
+    {
+        emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release &&
+            cmake --build build-web -j "$JOBS"
+    } >build-web/build.log 2>&1
+}
+
+# The site's size in bytes.
+site_bytes() {
+    find build-web/site -type f -printf '%s\n' | awk '{ total += $1 } END { print total + 0 }'
+}
+
+# Builds the site; says where it is. Fails with the log shown.
+make_site() {
+    mkdir -p build-web
+    if ! ensure_web_packages build-web/npm.log; then
+        show_log build-web/npm.log "npm ci" 'ERR|error'
+        return 1
+    fi
+    if ! build_web; then
+        show_build_failure build-web
+        return 1
+    fi
+}
+
+# The site tested in headless Chromium against the memory platform's screens (the memory
+# platform's program comes from build/, which the tests stage has built).
+stage_web() {
+    local start=$SECONDS verdict=passed log=build-web/browser.log
+    echo "web: building build-web/site/ and testing it in headless Chromium ..."
+    if ! make_site; then
+        summary web failed "the build of the site" $((SECONDS - start)) build-web/build.log
+        return
+    fi
+    if [ ! -x build/tests/ks3_memory_screen ]; then
+        mkdir -p build
+        if ! {
+            cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKS3_TESTS=ON -DKS3_BENCH=ON \
+                -DKS3_SIM=OFF -DKS3_SANITIZE=OFF -DKS3_FUZZ=OFF &&
+                cmake --build build -j "$JOBS" --target ks3_memory_screen
+        } >build-web/memory_screen.log 2>&1; then
+            show_log build-web/memory_screen.log "the failed build" 'error:|CMake Error'
+            summary web failed "the build of ks3_memory_screen" $((SECONDS - start)) \
+                build-web/memory_screen.log
+            return
+        fi
+    fi
+    node tests/browser/browser_test.mjs build-web/site build/tests/ks3_memory_screen >"$log" 2>&1 ||
+        verdict=failed
+    local counts
+    counts=$(grep -E '^[0-9]+ browser checks' "$log" | tail -1 || true)
+    if [ "$verdict" = failed ] || [ -z "$counts" ]; then
+        verdict=failed
+        show_log "$log" "the browser checks" '^FAIL|Error'
+    fi
+    summary web "$verdict" "${counts:-the browser checks did not run}, site of $(site_bytes) bytes" \
+        $((SECONDS - start)) "$log"
+}
+
 case "${1:-}" in
+web)
+    ensure_tools web
+    echo "Building build-web/site/ ..."
+    make_site || exit 1
+    echo "The site is in build-web/site/ ($(site_bytes) bytes); any static web server can host it."
+    if [ "${2:-}" = --serve ]; then
+        exec node web/serve.mjs build-web/site "${3:-8080}"
+    fi
+    ;;
 play)
     ensure_tools play
     echo "Building build-play/ ..."
@@ -230,12 +325,13 @@ test)
     stage_tests
     stage_sanitizer
     stage_fuzz
+    stage_web
     echo
     for line in "${summaries[@]}"; do echo "$line"; done
     exit "$failed"
     ;;
 *)
-    echo "usage: ./make.sh play [GAME OPTION] | ./make.sh test" >&2
+    echo "usage: ./make.sh play [GAME OPTION] | ./make.sh web [--serve [PORT]] | ./make.sh test" >&2
     exit 2
     ;;
 esac

@@ -82,7 +82,13 @@ int OpenOrdinaryFile(std::string_view name, FileHandle& file, struct stat& st) {
     return IO_OK;
 }
 
+void FilesWritten() {
+    if (FilesWrittenHook != nullptr) FilesWrittenHook();
+}
+
 } // namespace
+
+void (*FilesWrittenHook)() = nullptr;
 
 int IoCodeFromErrno(int error) {
     switch (error) {
@@ -206,16 +212,21 @@ int WriteWholeFile(std::string_view name, std::string_view data) {
         unlink(fresh.c_str());
         return code;
     }
-    return SyncDirectoryOf(target);
+    const int code = SyncDirectoryOf(target);
+    FilesWritten();
+    return code;
 }
 
 int EraseFile(std::string_view name) {
-    return unlink(Str(name).c_str()) == 0 ? IO_OK : IoCodeFromErrno(errno);
+    if (unlink(Str(name).c_str()) != 0) return IoCodeFromErrno(errno);
+    FilesWritten();
+    return IO_OK;
 }
 
 int RenameFile(std::string_view from, std::string_view to) {
     std::string target = Str(to);
     if (rename(Str(from).c_str(), target.c_str()) != 0) return IoCodeFromErrno(errno);
+    FilesWritten();
     // Both names are in one directory wherever the game renames.
     return SyncDirectoryOf(target);
 }

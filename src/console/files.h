@@ -18,6 +18,10 @@ constexpr int IO_WRITE_ERROR = 101;
 
 int IoCodeFromErrno(int error);
 
+// When set, called after a file was written, erased or renamed: a platform that keeps the files
+// elsewhere (the browser's storage) writes them back then.
+extern void (*FilesWrittenHook)();
+
 // The result of a file operation that involves more than one file: IO_OK, or the result code and
 // the name of the file that failed.
 struct FileResult {

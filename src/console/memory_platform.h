@@ -3,6 +3,8 @@
 // scripted in advance, optionally for a virtual time, and Random is seedable and scriptable.
 #pragma once
 
+#include "console/mersenne_twister.h"
+
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -16,37 +18,6 @@
 // once instead of hanging.
 struct KeyScriptDry : std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-// The standard library's std::mt19937 (the 32-bit Mersenne twister), written out so that a draw
-// costs a few instructions in line and the state is renewed in one tight pass of 32-bit words:
-// the same seeding, twist and tempering as the standard prescribes, so the same numbers (the
-// console tests compare it with std::mt19937 over many seeds).
-struct Mt19937 {
-    static constexpr int N = 624, M = 397;
-    std::array<uint32_t, N> state{};
-    int next = N; // the state word the next draw tempers; N: the state is to be renewed first
-
-    explicit Mt19937(uint32_t seed = 5489u) { Seed(seed); }
-    void Seed(uint32_t seed) {
-        state[0] = seed;
-        for (int i = 1; i < N; ++i) {
-            const uint32_t before = state[static_cast<size_t>(i - 1)];
-            state[static_cast<size_t>(i)] =
-                1812433253u * (before ^ (before >> 30)) + static_cast<uint32_t>(i);
-        }
-        next = N;
-    }
-    uint32_t operator()() {
-        if (next >= N) Twist();
-        uint32_t y = state[static_cast<size_t>(next++)];
-        y ^= y >> 11;
-        y ^= (y << 7) & 0x9D2C5680u;
-        y ^= (y << 15) & 0xEFC60000u;
-        return y ^ (y >> 18);
-    }
-    void Twist();
-    bool operator==(const Mt19937&) const = default;
 };
 
 // Thrown when a scripted signal ends the game (after the before-ending hook has run), where a

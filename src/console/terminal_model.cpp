@@ -1,5 +1,7 @@
 #include "console/terminal_model.h"
 
+#include "console/platform.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -162,6 +164,145 @@ int KeyOfCharacter(char32_t c) {
     }
     if (c < 0x7F) return static_cast<int>(c);
     return Cp437FromUnicode(c);
+}
+
+namespace {
+
+QueuedKey Extended(int scan, uint8_t modifiers = 0) {
+    return QueuedKey{PLATFORM_EXTENDED + scan, modifiers};
+}
+
+} // namespace
+
+void ForEachKeySequence(void (*take)(const std::string& bytes, QueuedKey key)) {
+    // Arrows in both cursor modes, and with xterm's modifier parameter.
+    struct Arrow {
+        char letter;
+        int scan;
+    };
+    for (Arrow arrow : {Arrow{'A', SCAN_UP}, Arrow{'B', SCAN_DOWN}, Arrow{'C', SCAN_RIGHT},
+                        Arrow{'D', SCAN_LEFT}}) {
+        take(std::string("\033[") + arrow.letter, Extended(arrow.scan));
+        take(std::string("\033O") + arrow.letter, Extended(arrow.scan));
+        for (int parameter = 2; parameter <= 8; ++parameter)
+            take("\033[1;" + std::to_string(parameter) + arrow.letter,
+                        Extended(arrow.scan, ModifiersOfParameter(parameter)));
+        // rxvt's shifted arrows.
+        take(std::string("\033[") + static_cast<char>(arrow.letter - 'A' + 'a'),
+                    Extended(arrow.scan, MOD_SHIFT));
+    }
+    // F1 to F6: VT100 and xterm forms, the Linux console's, and their modified forms.
+    for (int f = 0; f < 6; ++f) {
+        int scan = SCAN_F1 + f;
+        constexpr std::array<int, 6> TILDE = {11, 12, 13, 14, 15, 17};
+        take("\033[" + std::to_string(TILDE[f]) + "~", Extended(scan));
+        take(std::string("\033[[") + static_cast<char>('A' + f), Extended(scan));
+        if (f < 4) take(std::string("\033O") + static_cast<char>('P' + f), Extended(scan));
+        for (int parameter = 2; parameter <= 8; ++parameter) {
+            uint8_t modifiers = ModifiersOfParameter(parameter);
+            std::string p = std::to_string(parameter);
+            if (f < 4)
+                take("\033[1;" + p + static_cast<char>('P' + f), Extended(scan, modifiers));
+            take("\033[" + std::to_string(TILDE[f]) + ";" + p + "~",
+                        Extended(scan, modifiers));
+        }
+    }
+    // The keypad in application mode: its digits, operators and Enter.
+    for (int digit = 0; digit <= 9; ++digit)
+        take(std::string("\033O") + static_cast<char>('p' + digit), QueuedKey{'0' + digit});
+    for (auto [letter, key] : {std::pair{'j', '*'}, std::pair{'k', '+'}, std::pair{'m', '-'},
+                               std::pair{'n', '.'}, std::pair{'o', '/'}, std::pair{'M', '\r'}})
+        take(std::string("\033O") + letter, QueuedKey{KeyOfCharacter(key)});
+    // The editing keys.
+    for (auto [bytes, scan] :
+         {std::pair{"\033[H", SCAN_HOME}, std::pair{"\033OH", SCAN_HOME},
+          std::pair{"\033[1~", SCAN_HOME}, std::pair{"\033[7~", SCAN_HOME},
+          std::pair{"\033[F", SCAN_END}, std::pair{"\033OF", SCAN_END},
+          std::pair{"\033[4~", SCAN_END}, std::pair{"\033[8~", SCAN_END},
+          std::pair{"\033[2~", SCAN_INSERT}, std::pair{"\033[3~", SCAN_DELETE},
+          std::pair{"\033[5~", SCAN_PAGE_UP}, std::pair{"\033[6~", SCAN_PAGE_DOWN}})
+        take(bytes, Extended(scan));
+}
+
+namespace {
+
+struct KnownSequence {
+    std::string bytes;
+    QueuedKey key;
+};
+
+struct KnownSequences {
+    std::array<KnownSequence, 192> entries{};
+    int count = 0;
+};
+
+KnownSequences Known;
+
+void AddKnown(const std::string& bytes, QueuedKey key) {
+    if (Known.count < static_cast<int>(Known.entries.size()))
+        Known.entries[static_cast<size_t>(Known.count++)] = KnownSequence{bytes, key};
+}
+
+// The length of a control sequence (Esc [ or Esc O, parameters, a final byte) at the start of
+// bytes, or 0 when there is none.
+size_t ControlSequenceLength(std::string_view bytes) {
+    if (bytes.size() < 3 || bytes[0] != '\033' || (bytes[1] != '[' && bytes[1] != 'O')) return 0;
+    for (size_t i = 2; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x40 && c <= 0x7E && !(bytes[1] == '[' && i == 2 && c == '[')) return i + 1;
+        if (c < 0x20 || c > 0x7E) return 0;
+    }
+    return 0;
+}
+
+// A UTF-8 character at the start of bytes, and how many bytes it took (a stray byte is taken
+// alone as itself).
+char32_t TakeCharacter(std::string_view bytes, size_t& length) {
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    length = 1;
+    if (first < 0x80) return first;
+    const size_t more = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+    if (more == 0 || bytes.size() <= more) return first;
+    char32_t c = first & (0x3F >> more);
+    for (size_t i = 1; i <= more; ++i) {
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xC0) != 0x80) return first;
+        c = (c << 6) | (next & 0x3F);
+    }
+    length = more + 1;
+    return c;
+}
+
+} // namespace
+
+void DecodeKeyBytes(std::string_view bytes, KeyQueue& queue) {
+    if (Known.count == 0) ForEachKeySequence(AddKnown);
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const std::string_view rest = bytes.substr(i);
+        if (rest[0] == '\033' && rest.size() > 1) {
+            const KnownSequence* longest = nullptr;
+            for (int k = 0; k < Known.count; ++k) {
+                const KnownSequence& known = Known.entries[static_cast<size_t>(k)];
+                if (rest.starts_with(known.bytes) &&
+                    (longest == nullptr || known.bytes.size() > longest->bytes.size()))
+                    longest = &known;
+            }
+            if (longest != nullptr) {
+                PushKey(queue, longest->key);
+                i += longest->bytes.size();
+                continue;
+            }
+            if (const size_t unknown = ControlSequenceLength(rest); unknown > 0) {
+                i += unknown;
+                continue;
+            }
+        }
+        size_t length = 0;
+        const int key = KeyOfCharacter(TakeCharacter(rest, length));
+        if (key >= 0) PushKey(queue, QueuedKey{key});
+        i += length;
+    }
 }
 
 bool KeyQueueFull(const KeyQueue& queue) {

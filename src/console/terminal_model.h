@@ -81,6 +81,23 @@ struct QueuedKey {
     uint8_t modifiers = 0;
 };
 
+// Scan codes of keys the game does not use, delivered as a PC keyboard would.
+constexpr int SCAN_TAB = 15;
+constexpr int SCAN_HOME = 71;
+constexpr int SCAN_PAGE_UP = 73;
+constexpr int SCAN_END = 79;
+constexpr int SCAN_PAGE_DOWN = 81;
+constexpr int SCAN_INSERT = 82;
+constexpr int SCAN_DELETE = 83;
+constexpr int SCAN_F11 = 133;
+constexpr int SCAN_F12 = 134;
+
+// The escape sequences that xterm and its kin send for the keys, whatever a terminal description
+// says: the arrows in both cursor modes and with xterm's modifier parameter, F1 to F6 in the
+// VT100, xterm and Linux console forms, the keypad in application mode and the editing keys.
+// Each is handed to take with the key it stands for.
+void ForEachKeySequence(void (*take)(const std::string& bytes, QueuedKey key));
+
 // Key strokes read from the terminal but not yet by the game, in the order they came.
 struct KeyQueue {
     std::array<QueuedKey, 256> keys{};
@@ -91,6 +108,12 @@ bool KeyQueueFull(const KeyQueue& queue);
 // False (and nothing queued) when the queue is full: the caller leaves the key unread.
 bool PushKey(KeyQueue& queue, QueuedKey key);
 bool PopKey(KeyQueue& queue, QueuedKey& key);
+
+// The key strokes in the bytes a terminal emulator sent for them (UTF-8 text and the escape
+// sequences of ForEachKeySequence), added to the queue. An Esc that no known sequence follows is
+// the Esc key; a control sequence of a key the game does not know is passed over whole. Keys
+// beyond a full queue are lost, so the caller hands over bytes only while there is room.
+void DecodeKeyBytes(std::string_view bytes, KeyQueue& queue);
 
 // The modifiers of the key the game read last. A terminal reports no key releases, so a modifier
 // counts as held while that key is the latest one read, for at most MODIFIER_HOLD_MS.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,6 +180,39 @@ TEST(TerminalKeys, ModifiedArrowNamesGiveScanAndModifiers) {
     EXPECT_EQ(ModifiersOfParameter(1), 0);
     EXPECT_EQ(ModifiersOfParameter(2), MOD_SHIFT);
     EXPECT_EQ(ModifiersOfParameter(9), 0);
+}
+
+// What a terminal emulator sends for a key, in one piece or many keys at once (pasted text).
+TEST(TerminalKeys, EmulatorBytesDecodeToTheKeysOfAPcKeyboard) {
+    struct Case {
+        std::string bytes;
+        std::vector<QueuedKey> keys;
+    } cases[] = {
+        {"\033[A", {{PLATFORM_EXTENDED + SCAN_UP, 0}}},
+        {"\033OB", {{PLATFORM_EXTENDED + SCAN_DOWN, 0}}}, // application cursor mode
+        {"\033[1;2D", {{PLATFORM_EXTENDED + SCAN_LEFT, MOD_SHIFT}}},
+        {"\033[1;5C", {{PLATFORM_EXTENDED + SCAN_RIGHT, MOD_CONTROL}}},
+        {"\033OP", {{PLATFORM_EXTENDED + SCAN_F1, 0}}},
+        {"\033[17~", {{PLATFORM_EXTENDED + SCAN_F6, 0}}},
+        {"\033[[E", {{PLATFORM_EXTENDED + SCAN_F5, 0}}}, // the Linux console's F5
+        {"\033", {{KEY_ESC, 0}}},
+        {"\033\033[A", {{KEY_ESC, 0}, {PLATFORM_EXTENDED + SCAN_UP, 0}}},
+        {"\t\r\x7f ", {{KEY_TAB, 0}, {KEY_ENTER, 0}, {KEY_BACKSPACE, 0}, {KEY_SPACE, 0}}},
+        {"eX\033[Bq", {{'e', 0}, {'X', 0}, {PLATFORM_EXTENDED + SCAN_DOWN, 0}, {'q', 0}}},
+        {"\033[24~+", {{'+', 0}}}, // F12 is no key of the game's: passed over whole
+        {"\xc3\xa9\xe2\x96\x88", {{0x82, 0}, {GLYPH_BLOCK, 0}}}, // UTF-8 as code page 437
+    };
+    for (const Case& c : cases) {
+        KeyQueue queue;
+        DecodeKeyBytes(c.bytes, queue);
+        ASSERT_EQ(queue.count, static_cast<int>(c.keys.size())) << c.bytes;
+        for (const QueuedKey& expected : c.keys) {
+            QueuedKey key;
+            PopKey(queue, key);
+            EXPECT_EQ(key.key, expected.key) << c.bytes;
+            EXPECT_EQ(key.modifiers, expected.modifiers) << c.bytes;
+        }
+    }
 }
 
 TEST(TerminalKeys, QueueKeepsEveryKeyInOrderAndRefusesWhenFull) {

@@ -176,41 +176,7 @@ bool PlatformDelayUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs) {
 
 void PlatformSeedRandom() {}
 
-void Mt19937::Twist() {
-    // Each word takes the top bit of itself and the low 31 of the next, shifted down by one,
-    // with the twist's matrix added for an odd result, on top of the word M places on (round the
-    // end of the state); the words are renewed in order, so those already renewed are read back.
-    constexpr uint32_t UPPER = 0x80000000u, LOWER = 0x7FFFFFFFu, MATRIX = 0x9908B0DFu;
-    auto renew = [this](size_t i, size_t following, size_t further) {
-        const uint32_t y = (state[i] & UPPER) | (state[following] & LOWER);
-        state[i] = state[further] ^ (y >> 1) ^ ((0u - (y & 1u)) & MATRIX);
-    };
-    constexpr size_t n = N, m = M;
-    for (size_t i = 0; i < n - m; ++i) renew(i, i + 1, i + m);
-    for (size_t i = n - m; i < n - 1; ++i) renew(i, i + 1, i + m - n);
-    renew(n - 1, 0, m - 1);
-    next = 0;
-}
-
 namespace {
-
-// std::uniform_int_distribution<int>(0, range - 1) on std::mt19937, written out so that it costs
-// a multiplication instead of a call: the standard library reduces a 32-bit draw by Lemire's
-// method, taking the high half of draw x range and drawing again while the low half falls below
-// 2^32 mod range. The same draws are taken and the same values given (the console tests compare
-// the two over many seeds and ranges).
-int DrawBelow(Mt19937& generator, uint32_t range) {
-    uint64_t product = uint64_t{generator()} * range;
-    auto low = static_cast<uint32_t>(product);
-    if (low < range) {
-        const uint32_t threshold = (0u - range) % range;
-        while (low < threshold) {
-            product = uint64_t{generator()} * range;
-            low = static_cast<uint32_t>(product);
-        }
-    }
-    return static_cast<int>(product >> 32);
-}
 
 // The next scripted value, kept out of line so that a plain draw pays nothing for the check and
 // its message.

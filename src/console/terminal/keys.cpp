@@ -4,22 +4,10 @@
 
 #include <linux/tiocl.h>
 #include <sys/ioctl.h>
-#include <utility>
 
 namespace terminal {
 
 namespace {
-
-// Scan codes of keys the game does not use, delivered as a PC keyboard would.
-constexpr int SCAN_TAB = 15;
-constexpr int SCAN_HOME = 71;
-constexpr int SCAN_PAGE_UP = 73;
-constexpr int SCAN_END = 79;
-constexpr int SCAN_PAGE_DOWN = 81;
-constexpr int SCAN_INSERT = 82;
-constexpr int SCAN_DELETE = 83;
-constexpr int SCAN_F11 = 133;
-constexpr int SCAN_F12 = 134;
 
 void AddBinding(int code, QueuedKey key) {
     if (code <= 0 || Terminal.bindingCount >= static_cast<int>(Terminal.bindings.size())) return;
@@ -54,53 +42,8 @@ void SetUpKeys() {
             AddBinding(key_defined(bytes), Extended(scan, modifiers));
         }
     }
-    // Arrows in both cursor modes, and with xterm's modifier parameter.
-    struct Arrow {
-        char letter;
-        int scan;
-    };
-    for (Arrow arrow : {Arrow{'A', SCAN_UP}, Arrow{'B', SCAN_DOWN}, Arrow{'C', SCAN_RIGHT},
-                        Arrow{'D', SCAN_LEFT}}) {
-        AddSequence(std::string("\033[") + arrow.letter, Extended(arrow.scan));
-        AddSequence(std::string("\033O") + arrow.letter, Extended(arrow.scan));
-        for (int parameter = 2; parameter <= 8; ++parameter)
-            AddSequence("\033[1;" + std::to_string(parameter) + arrow.letter,
-                        Extended(arrow.scan, ModifiersOfParameter(parameter)));
-        // rxvt's shifted arrows.
-        AddSequence(std::string("\033[") + static_cast<char>(arrow.letter - 'A' + 'a'),
-                    Extended(arrow.scan, MOD_SHIFT));
-    }
-    // F1 to F6: VT100 and xterm forms, the Linux console's, and their modified forms.
-    for (int f = 0; f < 6; ++f) {
-        int scan = SCAN_F1 + f;
-        constexpr std::array<int, 6> TILDE = {11, 12, 13, 14, 15, 17};
-        AddSequence("\033[" + std::to_string(TILDE[f]) + "~", Extended(scan));
-        AddSequence(std::string("\033[[") + static_cast<char>('A' + f), Extended(scan));
-        if (f < 4) AddSequence(std::string("\033O") + static_cast<char>('P' + f), Extended(scan));
-        for (int parameter = 2; parameter <= 8; ++parameter) {
-            uint8_t modifiers = ModifiersOfParameter(parameter);
-            std::string p = std::to_string(parameter);
-            if (f < 4)
-                AddSequence("\033[1;" + p + static_cast<char>('P' + f), Extended(scan, modifiers));
-            AddSequence("\033[" + std::to_string(TILDE[f]) + ";" + p + "~",
-                        Extended(scan, modifiers));
-        }
-    }
-    // The keypad in application mode: its digits, operators and Enter.
-    for (int digit = 0; digit <= 9; ++digit)
-        AddSequence(std::string("\033O") + static_cast<char>('p' + digit), QueuedKey{'0' + digit});
-    for (auto [letter, key] : {std::pair{'j', '*'}, std::pair{'k', '+'}, std::pair{'m', '-'},
-                               std::pair{'n', '.'}, std::pair{'o', '/'}, std::pair{'M', '\r'}})
-        AddSequence(std::string("\033O") + letter, QueuedKey{KeyOfCharacter(key)});
-    // The editing keys.
-    for (auto [bytes, scan] :
-         {std::pair{"\033[H", SCAN_HOME}, std::pair{"\033OH", SCAN_HOME},
-          std::pair{"\033[1~", SCAN_HOME}, std::pair{"\033[7~", SCAN_HOME},
-          std::pair{"\033[F", SCAN_END}, std::pair{"\033OF", SCAN_END},
-          std::pair{"\033[4~", SCAN_END}, std::pair{"\033[8~", SCAN_END},
-          std::pair{"\033[2~", SCAN_INSERT}, std::pair{"\033[3~", SCAN_DELETE},
-          std::pair{"\033[5~", SCAN_PAGE_UP}, std::pair{"\033[6~", SCAN_PAGE_DOWN}})
-        AddSequence(bytes, Extended(scan));
+    // The sequences of terminals that send them whatever their description says.
+    ForEachKeySequence(AddSequence);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 // console.h comes before curses.h: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
+#include "console/cell_output.h"
 #include "console/console.h"
 #include "console/platform.h"
 #include "console/terminal_model.h"
@@ -28,72 +29,18 @@ struct KeyBinding {
     QueuedKey key;
 };
 
-// The terminal's own strings for what the platform sends itself (nullptr where it has none).
-struct Capabilities {
-    const char* moveTo = nullptr;     // cup
-    const char* moveColumn = nullptr; // hpa
-    const char* plain = nullptr;      // sgr0
-    const char* bold = nullptr;
-    const char* blink = nullptr;
-    const char* reverse = nullptr;
-    const char* underline = nullptr;   // smul
-    const char* foreground = nullptr;  // setaf
-    const char* background = nullptr;  // setab
-    const char* defaultPair = nullptr; // op
-    const char* marginsOff = nullptr;  // rmam
-    const char* marginsOn = nullptr;   // smam
-    // Writing the bottom-right cell scrolls the screen (automatic margins without the VT100's
-    // delayed wrap).
-    bool lastCellScrolls = false;
-};
-
-// Bytes for the terminal, gathered in a fixed room: what is gathered is sent when the room is
-// full (a flush of the whole screen in many colours then goes out in a few writes) and at the end
-// of every flush, so that no memory is allocated while the game runs. A sink that does not send
-// only counts what it is given (to price a cursor move and colour change).
-constexpr size_t OUTPUT_ROOM = 16384;
-struct OutputBytes {
-    std::array<char, OUTPUT_ROOM> room{};
-    size_t length = 0;
-    size_t counted = 0; // bytes given since the last Clear
-    bool sends = true;
-};
-
-// What the platform knows of the terminal's cursor and current colours.
-struct OutputState {
-    bool cursorKnown = false;
-    int row = 0, column = 0;
-    bool looksKnown = false;
-    bool bold = false, blink = false, reverse = false, underline = false;
-    int foreground = -1, background = -1;
-};
-
-// How an attribute byte is drawn: its look and the curses colours of its pair.
-struct AttributeLook {
-    CellLook look;
-    int foreground = -1, background = -1;
-};
-
 struct TerminalState {
     SCREEN* screen = nullptr;
     volatile sig_atomic_t active =
         0; // the terminal is in the game's mode (read by signal handlers)
     int inFd = STDIN_FILENO;
     int outFd = STDOUT_FILENO;
-    ColourDepth depth = ColourDepth::Mono;
     std::array<wchar_t, 256> glyphs{};
-    // Each glyph as the bytes to send (UTF-8, or ASCII), and each attribute's look.
-    std::array<std::string, 256> glyphBytes{};
-    std::array<AttributeLook, 256> looks{};
-    Capabilities caps;
-    OutputState output;
-    OutputBytes pending; // bytes for the terminal, sent at the end of a flush
+    // The changed cells as the terminal's bytes: its strings, each glyph's bytes and each
+    // attribute's look, what it shows of the game's screen and where that starts in it.
+    CellOutput cells;
     bool hasAlternateScreen = true;
-    // What the terminal shows of the game's screen, and where the screen starts in it.
-    std::array<ScreenCell, CELL_COUNT> shown{};
-    std::array<uint16_t, CELL_COUNT> changed{};
     bool redrawAll = true;
-    int originX = 0, originY = 0;
     // The size the too-small message was drawn for (0 when it is not on screen).
     int messageColumns = 0, messageRows = 0;
     KeyQueue queue;

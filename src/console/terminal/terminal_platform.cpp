@@ -122,6 +122,10 @@ void FirstEntry() {
     Terminal.linuxConsole = ioctl(Terminal.inFd, TIOCLINUX, &shiftState) == 0;
 }
 
+void Capture(const char* bytes, size_t length) {
+    Terminal.capture->append(bytes, length);
+}
+
 // A terminal with none behind it: curses writes to /dev/null and what the platform sends goes to
 // the capture, for an 80 by 50 xterm-256color terminal showing Unicode.
 void CaptureEntry() {
@@ -142,6 +146,7 @@ void CaptureEntry() {
     Terminal.inFd = fileno(in);
     SetUpColours();
     SetUpOutput();
+    Terminal.cells.pending.send = Capture;
 }
 
 } // namespace
