@@ -42,11 +42,11 @@ bool Name(std::string_view text) {
 std::string MatchSettingsBytes(const MatchSettings& s) {
     std::string out(SETTINGS_MAGIC);
     out += '\n';
-    const long numbers[] = {s.hiScoreAttempt, s.players, s.computer[1], s.computer[2],
+    const int64_t numbers[] = {s.hiScoreAttempt, s.players, s.computer[1], s.computer[2],
                             s.tickDelay, s.startLength, s.difficulty, s.levelGoal,
                             s.acceleration, s.scoreMatch, s.shopOn, s.singleGame, s.levelCount,
                             Match.tickCap, Match.difficultyOf[1], Match.difficultyOf[2]};
-    for (long n : numbers) out += std::to_string(n) + '\n';
+    for (int64_t n : numbers) out += std::to_string(n) + '\n';
     for (const std::string& name : s.levelNames) out += name + '\n';
     for (const std::string& key : s.keyNames) out += key + '\n';
     return out;
