@@ -58,9 +58,9 @@ struct SimOptions {
     long maxTicks = 20000;
     // The arsenal both players start each level with; empty: none.
     std::array<uint8_t, ARSENAL_KINDS + 1> items{};
-    long fireEvery = 0;   // 0: the players use no items of their own accord
-    bool matches = false; // whole matches through the match driver
-    bool shop = false;    // and the shop between their levels
+    long fireEvery = 0;    // 0: the players use no items of their own accord
+    bool matches = false;  // whole matches through the match driver
+    bool shop = false;     // and the shop between their levels
     std::string recordDir; // each match recorded as a replay into this directory
 };
 
@@ -403,9 +403,10 @@ int PlayShopMatches(const SimOptions& o) {
         if (!o.recordDir.empty())
             RecordReplaysTo(o.recordDir + "/" + name + ".ks3r", VersionNumber());
         RunMatch(settings);
-        std::string failure;
-        if (ReplayWriteFailure(failure)) {
-            std::fprintf(stderr, "kestrion3-sim: %s\n", failure.c_str());
+        // The match's end has shown the failure in a box already, which no one sees here.
+        if (!o.recordDir.empty() && Replay.writeFailed) {
+            std::fprintf(stderr, "kestrion3-sim: the replay could not be written to %s\n",
+                         Replay.recordPath.c_str());
             return 1;
         }
         ResetReplay();

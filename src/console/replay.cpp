@@ -66,8 +66,9 @@ void OpenRecording() {
         Replay.writeFailed = true;
         return;
     }
-    Replay.buffer = std::string(REPLAY_MAGIC) + "\nformat " + std::to_string(REPLAY_FORMAT) +
-                    "\nkestrion3 " + Replay.recordVersion + "\n" + Replay.buffer;
+    Replay.buffer.insert(0, std::string(REPLAY_MAGIC) + "\nformat " +
+                                std::to_string(REPLAY_FORMAT) + "\nkestrion3 " +
+                                Replay.recordVersion + "\n");
 }
 
 // ---- Reading records ----
@@ -127,8 +128,8 @@ ReplayToken NextToken() {
     const std::string_view input = bytes.substr(0, Replay.match->inputEnd);
     if (Replay.position >= Replay.match->inputEnd) {
         if (Replay.match->complete) Mismatch(); // the game wants more than the match had
-        ReplayStop(1, "this replay ends at " + PositionText() +
-                          ": the recording was cut short there");
+        ReplayStop(1,
+                   "this replay ends at " + PositionText() + ": the recording was cut short there");
     }
     if (!ReadReplayToken(input, Replay.position, token, error)) Mismatch();
     return token;
@@ -232,6 +233,9 @@ void ResetReplay() {
 void RecordReplaysTo(std::string_view path, std::string_view version) {
     Replay.recordPath = path;
     Replay.recordVersion = version;
+    // Room for a long level's records, kept over the match (writing one out keeps the room),
+    // so that recording allocates nothing while a level is played.
+    Replay.buffer.reserve(REPLAY_BUFFER_ROOM);
 }
 
 void ReplayBeginMatch(std::string_view settings) {
@@ -314,8 +318,7 @@ void ReplayCheckPoint(int kind, int level, uint32_t tick, uint32_t checksum) {
     if (token.tag != 'c' || token.a != static_cast<uint64_t>(kind) ||
         token.b != static_cast<uint64_t>(level) || token.c != tick || token.checksum != checksum)
         Mismatch();
-    if (Replay.skipping && kind == CHECK_LEVEL_START && level > Replay.skipFromLevel)
-        EndSkipping();
+    if (Replay.skipping && kind == CHECK_LEVEL_START && level > Replay.skipFromLevel) EndSkipping();
 }
 
 // ---- Reading ----
@@ -348,8 +351,8 @@ bool ReadReplayToken(std::string_view bytes, size_t& pos, ReplayToken& token, st
         return false;
     }
     if (!ok) {
-        error = "damaged or cut short: a record at byte " + std::to_string(start) +
-                " is incomplete";
+        error =
+            "damaged or cut short: a record at byte " + std::to_string(start) + " is incomplete";
         pos = start;
         return false;
     }
@@ -380,8 +383,7 @@ bool ReadMatchStart(std::string_view bytes, size_t& pos, ReplayMatch& m) {
         return false;
     for (size_t i = 0; i < m.cells.size();) {
         uint64_t n = 0;
-        if (!GetVarint(bytes, pos, n) || n == 0 || n > m.cells.size() - i ||
-            bytes.size() - pos < 2)
+        if (!GetVarint(bytes, pos, n) || n == 0 || n > m.cells.size() - i || bytes.size() - pos < 2)
             return false;
         const ScreenCell cell{static_cast<uint8_t>(bytes[pos]),
                               static_cast<uint8_t>(bytes[pos + 1])};
@@ -431,8 +433,8 @@ bool ParseReplay(std::string_view bytes, ReplayFile& file, std::string& error) {
             }
             ReplayMatch m;
             if (!ReadMatchStart(all, pos, m)) {
-                error = "damaged or cut short: the start of a match at byte " +
-                        std::to_string(at) + " is incomplete";
+                error = "damaged or cut short: the start of a match at byte " + std::to_string(at) +
+                        " is incomplete";
                 return false;
             }
             m.inputBegin = m.inputEnd = pos;
@@ -557,8 +559,8 @@ void ReplayCastTo(std::FILE* file) {
 void ReplayCastFlush() {
     if (Replay.castFile == nullptr || Replay.castSink.empty()) return;
     const uint64_t now = replay_detail::PlaybackNow();
-    const uint64_t ms = Replay.castMatchAtMs +
-                        (now > Replay.castMatchStartMs ? now - Replay.castMatchStartMs : 0);
+    const uint64_t ms =
+        Replay.castMatchAtMs + (now > Replay.castMatchStartMs ? now - Replay.castMatchStartMs : 0);
     Replay.castLastMs = ms;
     std::string line = "[" + std::to_string(ms / 1000) + ".";
     const std::string fraction = std::to_string(1000 + ms % 1000);

@@ -38,6 +38,8 @@
 
 constexpr std::string_view REPLAY_MAGIC = "KS3REPLAY";
 constexpr int REPLAY_FORMAT = 1;
+// The bytes a recording keeps room for before it writes them out (at each level's end at least).
+constexpr size_t REPLAY_BUFFER_ROOM = 64 * 1024;
 
 // Check point kinds.
 constexpr int CHECK_IN_PLAY = 0;
@@ -62,7 +64,7 @@ struct ReplayMatch {
     uint8_t textAttr = 7;
     std::array<uint8_t, 4> window{1, 1, SCREEN_WIDTH, SCREEN_HEIGHT};
     uint8_t cursorX = 1, cursorY = 1;
-    TitleState title; // the title's dots, which screens of the match draw again
+    TitleState title;                    // the title's dots, which screens of the match draw again
     size_t inputBegin = 0, inputEnd = 0; // the match's records after 'M', in ReplayFile::bytes
     bool complete = false;               // ended by its 'E'
 };
@@ -89,16 +91,16 @@ struct ReplayState {
     std::string recordPath;
     std::string recordVersion;
     std::FILE* recordFile = nullptr;
-    std::string buffer;      // records not yet written
-    uint64_t noKeyRun = 0;   // key tests answered "no key" not yet written
+    std::string buffer;    // records not yet written
+    uint64_t noKeyRun = 0; // key tests answered "no key" not yet written
     bool writeFailed = false;
     bool failureReported = false;
 
     // Playback.
     const ReplayFile* file = nullptr;
     const ReplayMatch* match = nullptr;
-    size_t position = 0;   // of the next record in file->bytes
-    uint64_t noKeyLeft = 0; // of the run being answered
+    size_t position = 0;       // of the next record in file->bytes
+    uint64_t noKeyLeft = 0;    // of the run being answered
     bool virtualClock = false; // conversion: waits only move the clock on
     uint64_t virtualMs = 0;
     uint64_t replayAnchorMs = 0, realAnchorMs = 0;
