@@ -189,7 +189,7 @@ stage_sanitizer() {
 # Each fuzz target under libFuzzer (clang) for a fixed time from its seeds and the corpus kept
 # from earlier runs; a crash or a failed check fails the stage.
 FUZZ_TARGETS=(level_decode_fuzz:level:8192 level_fuzz:level:8192 options_fuzz:options:4096
-    hiscore_fuzz:hiscore:1024)
+    hiscore_fuzz:hiscore:1024 replay_fuzz:replay:8192)
 
 stage_fuzz() {
     local start=$SECONDS verdict=passed entry target seeds maxlen log runs speed total=0 rates=

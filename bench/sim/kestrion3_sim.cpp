@@ -12,6 +12,12 @@
 //
 // (a capped level ends its match, as a quit would).
 //
+// With --record DIR every match is also written as a replay into DIR, for kestrion3 --replay:
+// seed<S>-match<M>.ks3r for the matches of --shop and --matches, and without them each level
+// played as a one-level match through the match driver (its results screen too), in
+// seed<S>-<K>-<LEVEL>.ks3r for the K-th level played. The replay's match takes its own seed from
+// the generator, so a recorded run differs from one without --record.
+//
 // The same options and seed give the same level lines; us_per_tick is the mean processor time
 // of one tick, measured around the levels' play.
 #include "arsenal/kinds.h"
@@ -20,7 +26,9 @@
 #include "between/match_driver.h"
 #include "console/console.h"
 #include "console/memory_platform.h"
+#include "console/replay.h"
 #include "match/play_level.h"
+#include "shell/command_line.h"
 #include "world/match_state.h"
 #include "world/options_file.h"
 
@@ -50,9 +58,10 @@ struct SimOptions {
     long maxTicks = 20000;
     // The arsenal both players start each level with; empty: none.
     std::array<uint8_t, ARSENAL_KINDS + 1> items{};
-    long fireEvery = 0;   // 0: the players use no items of their own accord
-    bool matches = false; // whole matches through the match driver
-    bool shop = false;    // and the shop between their levels
+    long fireEvery = 0;    // 0: the players use no items of their own accord
+    bool matches = false;  // whole matches through the match driver
+    bool shop = false;     // and the shop between their levels
+    std::string recordDir; // each match recorded as a replay into this directory
 };
 
 // The simulator's players use an item every fireEvery ticks.
@@ -81,6 +90,10 @@ constexpr std::string_view USAGE =
     "                     upgrade shop between them; --count is then the number of matches\n"
     "                     (default 1)\n"
     "  --matches          the same whole matches without the shop\n"
+    "  --record DIR       write each match as a replay into DIR (existing), named by seed\n"
+    "                     and match, or without --shop and --matches each level as a\n"
+    "                     one-level match named by seed, number and level; not with\n"
+    "                     --items or --fire\n"
     "  --help             this text\n";
 
 // A whole decimal number within [low, high].
@@ -184,6 +197,9 @@ int ParseOptions(int argc, char** argv, SimOptions& o) {
         } else if (arg == "--fire") {
             ok = ok && ParseNumber(value, 1, 1000000, n);
             o.fireEvery = n;
+        } else if (arg == "--record") {
+            if (ok) o.recordDir = value;
+            ok = ok && !o.recordDir.empty();
         } else if (arg == "--max-ticks") {
             ok = ok && ParseNumber(value, 1, std::numeric_limits<int32_t>::max(), n);
             o.maxTicks = n;
@@ -199,6 +215,13 @@ int ParseOptions(int argc, char** argv, SimOptions& o) {
         ++i;
     }
     if (o.count < 0) o.count = o.matches ? 1 : static_cast<long>(o.levels.size());
+    bool armed = o.fireEvery > 0;
+    for (uint8_t count : o.items) armed = armed || count > 0;
+    if (!o.recordDir.empty() && armed) {
+        std::fprintf(stderr, "kestrion3-sim: --record cannot keep what --items and --fire give "
+                             "the players\n");
+        return 2;
+    }
     return 0;
 }
 
@@ -357,13 +380,35 @@ int PlayShopMatches(const SimOptions& o) {
         key = KEY_SPACE;
         return true;
     };
-    const MatchSettings settings = ShopMatchSettings(o);
     const auto begun = std::chrono::steady_clock::now();
     for (long m = 1; m <= o.count; ++m) {
         Clock.match = m;
         ResetMatchState();
         Match.tickCap = static_cast<uint32_t>(o.maxTicks);
+        MatchSettings settings = ShopMatchSettings(o);
+        std::string name = "seed" + std::to_string(o.seed) + "-match" + std::to_string(m);
+        if (!o.matches) { // a level of its own, recorded
+            const std::string& level = o.levels[static_cast<size_t>(m - 1) % o.levels.size()];
+            settings.levelNames = {};
+            settings.levelNames[0] = level;
+            settings.levelCount = 1;
+            settings.singleGame = true;
+            if (o.difficulty2 != 0) Match.difficultyOf[2] = static_cast<uint8_t>(o.difficulty2);
+            std::string bare;
+            for (char c : level)
+                if (c != ' ') bare += c;
+            name = "seed" + std::to_string(o.seed) + "-" + std::to_string(m) + "-" + bare;
+        }
+        if (!o.recordDir.empty())
+            RecordReplaysTo(o.recordDir + "/" + name + ".ks3r", VersionNumber());
         RunMatch(settings);
+        // The match's end has shown the failure in a box already, which no one sees here.
+        if (!o.recordDir.empty() && Replay.writeFailed) {
+            std::fprintf(stderr, "kestrion3-sim: the replay could not be written to %s\n",
+                         Replay.recordPath.c_str());
+            return 1;
+        }
+        ResetReplay();
         Clock.Stop();
         std::printf("match=%ld total1=%d total2=%d upgrades1=%d upgrades2=%d held1=%d held2=%d\n",
                     m, Match.scores.total[1], Match.scores.total[2], Match.scores.upgrades[1],
@@ -393,7 +438,7 @@ int main(int argc, char** argv) {
         return true;
     };
     MemoryPlatform.feederBlockingOnly = true; // both feeders give no key to a poll
-    if (o.matches) return PlayShopMatches(o);
+    if (o.matches || !o.recordDir.empty()) return PlayShopMatches(o);
 
     LevelTally tally;
     uint64_t ticks = 0;

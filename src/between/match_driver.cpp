@@ -2,7 +2,9 @@
 
 #include "between/results.h"
 #include "between/shop.h"
+#include "console/replay.h"
 #include "match/play_level.h"
+#include "match/replay_points.h"
 #include "setup/hiscores.h"
 
 #include <algorithm>
@@ -33,6 +35,7 @@ int HumanColour(const MatchSettings& settings) {
 }
 
 void RunMatch(const MatchSettings& settings) {
+    ReplayMatchBegins(settings);
     AllocateWorkAreas();
     StartMatch(settings);
     const int humanColour = HumanColour(Match.settings);
@@ -41,6 +44,7 @@ void RunMatch(const MatchSettings& settings) {
     while (!Match.quitRequested) {
         const int levelNo = Match.levelNo;
         PlayLevel(Match.settings.levelNames[levelNo - 1]);
+        ReplayLevelEnded();
         for (int p = 1; p <= 2; ++p)
             Match.scores.total[p] =
                 Saturated(Match.scores.total[p] + Match.scores.levelScore[p][levelNo]);
@@ -64,7 +68,9 @@ void RunMatch(const MatchSettings& settings) {
         }
 
         if (levelNo == levelCount) {
-            if (Match.settings.hiScoreAttempt) {
+            // A replay ends before the hi-score table, which it leaves as it is.
+            ReplayMatchEnds();
+            if (Match.settings.hiScoreAttempt && !ReplayPlaying()) {
                 const int16_t score =
                     HiScoreValue(humanColour, Match.scores.total[1], Match.scores.total[2],
                                  Match.settings.difficulty);
@@ -74,5 +80,6 @@ void RunMatch(const MatchSettings& settings) {
         }
         ++Match.levelNo;
     }
+    ReplayMatchEnds();
     ReleaseWorkAreas();
 }

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "console/platform.h"
+#include "console/replay.h"
 
 #include <algorithm>
 
@@ -86,14 +87,22 @@ void SetAsciiRendering(bool ascii) {
     Console.asciiRendering = ascii;
 }
 
+using namespace replay_detail;
+
+// The game's clock: while a replay plays, the replay's own, which runs at its speed.
+static uint64_t NowMs() {
+    return ReplayPlaying() ? PlaybackNow() : PlatformMilliseconds();
+}
+
 // Shows what was drawn since the last showing; from now on the terminal is up to date. Returns
-// the time.
+// the time. A replay skipping ahead shows nothing until it stops skipping.
 static uint64_t FlushIfDirty() {
     if (Console.dirty) {
-        PlatformFlush();
+        if (!Replay.skipping) PlatformFlush();
         Console.dirty = false;
+        if (Replay.castFile != nullptr) ReplayCastFlush();
     }
-    return Console.shownMs = PlatformMilliseconds();
+    return Console.shownMs = NowMs();
 }
 
 // After a wait that lasted until `ms`: nothing was drawn during it, so the terminal was still up
@@ -107,21 +116,37 @@ bool KeyPressed() {
     // ago. The key tests between the moves of a tick leave the showing to the tick's wait a few
     // milliseconds later, so that a tick's changes go out together; a screen that tests for keys
     // and waits in between shows its changes when it waits.
-    if (Console.dirty && PlatformMilliseconds() - Console.shownMs >= KEY_TEST_SHOWS_AFTER_MS)
-        FlushIfDirty();
-    return Console.pendingScan >= 0 || PlatformKeyPressed();
-}
-
-bool KeyPressedWithin(int ms) {
-    FlushIfDirty();
-    if (Console.pendingScan >= 0) return true;
-    const bool pressed = PlatformKeyWithin(ms);
-    UpToDateAfterWait(PlatformMilliseconds());
+    if (Console.dirty && NowMs() - Console.shownMs >= KEY_TEST_SHOWS_AFTER_MS) FlushIfDirty();
+    if (ReplayPlaying()) return PlayAnswer();
+    const bool pressed = Console.pendingScan >= 0 || PlatformKeyPressed();
+    if (ReplayRecording()) RecordAnswer(pressed);
     return pressed;
 }
 
-uint8_t ReadKey() {
-    FlushIfDirty();
+bool KeyPressedWithin(int ms) {
+    const uint64_t start = FlushIfDirty();
+    if (ReplayPlaying()) {
+        uint64_t waited = static_cast<uint64_t>(std::max(ms, 0));
+        const bool pressed = PlayWithin(waited);
+        PlaybackWaitUntil(start + waited);
+        UpToDateAfterWait(NowMs());
+        return pressed;
+    }
+    bool pressed = Console.pendingScan >= 0;
+    if (!pressed) {
+        pressed = PlatformKeyWithin(ms);
+        UpToDateAfterWait(PlatformMilliseconds());
+    }
+    if (ReplayRecording()) {
+        if (pressed)
+            RecordWithin(PlatformMilliseconds() - start);
+        else
+            RecordAnswer(false);
+    }
+    return pressed;
+}
+
+static uint8_t ReadPlatformKey() {
     if (Console.pendingScan >= 0) {
         auto scan = static_cast<uint8_t>(Console.pendingScan);
         Console.pendingScan = -1;
@@ -136,20 +161,43 @@ uint8_t ReadKey() {
     return static_cast<uint8_t>(key);
 }
 
+uint8_t ReadKey() {
+    const uint64_t start = FlushIfDirty();
+    if (ReplayPlaying()) {
+        uint64_t waited = 0;
+        const uint8_t key = PlayKey(waited);
+        PlaybackWaitUntil(start + waited);
+        UpToDateAfterWait(NowMs());
+        return key;
+    }
+    const uint8_t key = ReadPlatformKey();
+    if (ReplayRecording()) RecordKey(key, PlatformMilliseconds() - start);
+    return key;
+}
+
 bool KeyDown(int virtualKey) {
-    return PlatformKeyDown(virtualKey);
+    if (ReplayPlaying()) return PlayAnswer();
+    const bool down = PlatformKeyDown(virtualKey);
+    if (ReplayRecording()) RecordAnswer(down);
+    return down;
 }
 
 void Delay(int ms) {
     const uint64_t now = FlushIfDirty();
     if (ms <= 0) return;
-    PlatformDelay(ms);
+    if (ReplayPlaying())
+        PlaybackWaitUntil(now + static_cast<uint64_t>(ms));
+    else
+        PlatformDelay(ms);
     UpToDateAfterWait(now + static_cast<uint64_t>(ms));
 }
 
 void DelayUntil(uint64_t deadlineMs) {
     if (deadlineMs <= FlushIfDirty()) return;
-    PlatformDelayUntil(deadlineMs);
+    if (ReplayPlaying())
+        PlaybackWaitUntil(deadlineMs);
+    else
+        PlatformDelayUntil(deadlineMs);
     UpToDateAfterWait(deadlineMs);
 }
 
@@ -162,22 +210,37 @@ bool ScreenShown() {
 }
 
 void DelayThenShow(uint64_t deadlineMs) {
-    if (deadlineMs > PlatformMilliseconds()) PlatformDelayUntil(deadlineMs);
+    if (ReplayPlaying())
+        PlaybackWaitUntil(deadlineMs);
+    else if (deadlineMs > PlatformMilliseconds())
+        PlatformDelayUntil(deadlineMs);
     FlushIfDirty();
 }
 
 bool KeysWakeWaits() {
+    // A replay keeps the platform's answer of when it was recorded: the game takes the same
+    // ways through its waits.
+    if (Replay.mode != ReplayMode::OFF) return Replay.keysWakeWaits;
     return PlatformKeysWakeWaits();
 }
 
 bool DelayUntilUnlessKey(uint64_t keyDeadlineMs, uint64_t deadlineMs) {
     const uint64_t now = FlushIfDirty();
-    if (Console.pendingScan >= 0) { // the second half of an extended key is waiting
-        DelayUntil(keyDeadlineMs);
-        return true;
+    if (ReplayPlaying()) {
+        const bool key = PlayAnswer();
+        PlaybackWaitUntil(key ? keyDeadlineMs : deadlineMs);
+        UpToDateAfterWait(std::max(now, key ? keyDeadlineMs : deadlineMs));
+        return key;
     }
-    const bool key = PlatformDelayUnlessKey(keyDeadlineMs, deadlineMs);
-    UpToDateAfterWait(std::max(now, key ? keyDeadlineMs : deadlineMs));
+    bool key = true;
+    if (Console.pendingScan >= 0) { // the second half of an extended key is waiting
+        if (keyDeadlineMs > now) PlatformDelayUntil(keyDeadlineMs);
+        UpToDateAfterWait(std::max(now, keyDeadlineMs));
+    } else {
+        key = PlatformDelayUnlessKey(keyDeadlineMs, deadlineMs);
+        UpToDateAfterWait(std::max(now, key ? keyDeadlineMs : deadlineMs));
+    }
+    if (ReplayRecording()) RecordAnswer(key);
     return key;
 }
 
@@ -198,7 +261,9 @@ void RunBeforeEndingHook() {
 }
 
 int Random(int n) {
-    return n <= 0 ? 0 : PlatformRandom(n);
+    if (n <= 0) return 0;
+    if (Replay.mode != ReplayMode::OFF) return ReplayRandom(n);
+    return PlatformRandom(n);
 }
 
 void Randomize() {
@@ -206,7 +271,7 @@ void Randomize() {
 }
 
 uint64_t Milliseconds() {
-    return PlatformMilliseconds();
+    return NowMs();
 }
 
 void Today(int& day, int& month, int& year) {

@@ -66,6 +66,8 @@ struct MemoryPlatformState {
     // Waits behave as on a terminal where a key stroke wakes them (PlatformKeysWakeWaits): off
     // by default, so that a wait is seen as the plain delays it stands for.
     bool keysWakeWaits = false;
+    // The title last set (PlatformSetTitle).
+    std::string title;
     // Counters for tests and benchmarks.
     uint64_t flushes = 0;
     uint64_t delays = 0;

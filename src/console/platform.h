@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // An extended key from PlatformReadKey: PLATFORM_EXTENDED + scan code.
 constexpr int PLATFORM_EXTENDED = 256;
@@ -39,3 +41,10 @@ void PlatformSeedRandom();
 int PlatformRandom(int n);
 uint64_t PlatformMilliseconds();
 void PlatformToday(int& day, int& month, int& year);
+// The terminal window's title (a replay shows its speed there, changing no cell); the title
+// the terminal had is put back when the text mode is left. Nothing where there is no title.
+void PlatformSetTitle(std::string_view title);
+// From the next PlatformEnterTextMode on, no terminal is taken: what would be sent to an 80 by 50
+// xterm-256color terminal is appended to *sink instead (the conversion of a replay into a
+// terminal recording). False where the platform sends nothing to a terminal.
+bool PlatformCaptureOutput(std::string* sink);

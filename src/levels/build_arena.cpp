@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "console/replay.h"
 #include "console/widgets.h"
 #include "levels/builtin_levels.h"
 #include "levels/cipher.h"
@@ -48,8 +49,16 @@ void BuildArena(std::string_view levelName, int players) {
     SetTextBackground(COLOUR_BLACK);
     ClearScreen();
     if (!IsBuiltInLevel(levelName)) {
-        std::string path = FindLevelFile(LevelDirectory(), levelName);
-        if (!path.empty()) ReadLevelFile(path, Match.arena);
+        // A replay keeps the level file as it was read, and plays it back from there.
+        std::string plain;
+        if (ReplayPlaying()) {
+            plain = ReplayTakeData();
+        } else {
+            std::string path = FindLevelFile(LevelDirectory(), levelName);
+            if (!path.empty() && ReadDeciphered(false, path, plain).code != IO_OK) plain.clear();
+            ReplayRecordData(plain);
+        }
+        DecodeLevelFileText(plain, Match.arena);
         SetTextBackground(COLOUR_BLACK);
         ClearScreen(); // an error box may have been shown
     }

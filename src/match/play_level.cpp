@@ -14,6 +14,7 @@
 #include "levels/build_arena.h"
 #include "match/level_end.h"
 #include "match/movement.h"
+#include "match/replay_points.h"
 #include "match/take_bonus.h"
 #include "world/bonus.h"
 #include "world/keys.h"
@@ -604,12 +605,14 @@ void PlayLevel(std::string_view levelName) {
     SetUpLevel(levelName);
     WaitForStart();
     if (Match.quitRequested) return;
+    ReplayLevelStarted();
     SetTextBackground(COLOUR_BLACK);
     WriteXY(27, 46, START_PROMPT_BLANKS);
     PlaceBonus();
     while (!Match.quitRequested && !Match.level.levelOver) {
         PlayTick();
         ++Match.level.ticksPlayed;
+        ReplayTickDone();
         if (Match.afterTick != nullptr) Match.afterTick();
         if (Match.tickCap != 0 && Match.level.ticksPlayed >= Match.tickCap)
             Match.quitRequested = true;

@@ -15,9 +15,13 @@ struct CommandLine {
     // Options that change how the game runs (rather than ending it) are fields here, read by
     // ParseCommandLine and applied by the entry before the game starts.
     bool asciiRendering = false; // --ascii: the screen in plain ASCII, for a terminal without UTF-8
+    std::string recordPath;      // --record FILE: every match played is recorded into FILE
+    std::string replayPath;      // --replay FILE: the recorded matches are played back
+    std::string castPath;        // --cast OUT (with --replay): converted into a terminal recording
 };
 
-// The exit codes of a run that ends at the command line.
+// The exit codes of a run that ends at the command line (a replay that cannot be played ends
+// with 1).
 constexpr int EXIT_USAGE = 2;
 
 // Reads argv[1..argc-1] from left to right: the first --help or --version decides, unless an
@@ -27,5 +31,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The text of --help, ending in a newline.
 std::string UsageText();
+// The version number alone, "0.1.0".
+std::string VersionNumber();
 // The line of --version, ending in a newline: "kestrion3 " and the version number.
 std::string VersionText();

@@ -1,8 +1,10 @@
 // Kestrion 3: the program entry. The command line is read before the terminal is taken, so that
 // --help, --version and a wrong option work anywhere, also without a terminal.
 #include "console/console.h"
+#include "console/replay.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
+#include "shell/replay_player.h"
 
 #include <cstdio>
 #include <string>
@@ -28,5 +30,8 @@ int main(int argc, char** argv) {
     case CommandLineAction::PLAY: break;
     }
     SetAsciiRendering(commandLine.asciiRendering);
+    if (!commandLine.replayPath.empty())
+        return RunReplay(commandLine.replayPath, commandLine.castPath);
+    if (!commandLine.recordPath.empty()) RecordReplaysTo(commandLine.recordPath, VersionNumber());
     return RunProgram();
 }

@@ -1,10 +1,16 @@
 // Writes the starting inputs of the fuzz targets into DIRECTORY/level, DIRECTORY/options and
 // DIRECTORY/hiscore (created if missing): each built-in level as an enciphered level file, as a
 // plain file and as a bare body, and the empty level; options files as the game writes them and
-// as a player may edit them; hi-score files, plain and enciphered.
+// as a player may edit them; hi-score files, plain and enciphered; replays of a short match, whole
+// and cut short.
+#include "console/console.h"
+#include "console/files.h"
+#include "console/memory_platform.h"
+#include "console/replay.h"
 #include "levels/builtin_levels.h"
 #include "levels/cipher.h"
 #include "levels/level_file.h"
+#include "match/replay_points.h"
 #include "setup/hiscores.h"
 #include "world/options_file.h"
 
@@ -74,6 +80,45 @@ bool HiScoreSeeds(const std::filesystem::path& dir) {
     return Put(dir / "three-enciphered", EncipherFileText(text, HISCORE_FILE_KEY)) && ok;
 }
 
+// A match as the recorder writes it: a level file read, key tests and reads, check points.
+bool ReplaySeeds(const std::filesystem::path& dir) {
+    const std::filesystem::path recording = dir / "recording";
+    ResetMemoryPlatform(3);
+    ResetReplay();
+    RecordReplaysTo(recording.string(), "0.1.0");
+    MatchSettings settings;
+    settings.players = 2;
+    settings.computer = {false, false, true};
+    settings.shopOn = true;
+    settings.levelNames[0] = "MAZE    ";
+    settings.levelCount = 1;
+    settings.keyNames = DEFAULT_KEY_NAMES;
+    WriteXY(30, 20, "the options screen");
+    ReplayBeginMatch(MatchSettingsBytes(settings));
+    Arena grid;
+    DrawDefaultFrame(grid);
+    ReplayRecordData(LevelFileText(grid));
+    PushKeys(" x");
+    PushExtended(SCAN_UP);
+    ReadKey();
+    ReplayCheckPoint(CHECK_LEVEL_START, 1, 0, 12345);
+    for (int i = 0; i < 300; ++i) KeyPressed();
+    KeyPressed();
+    ReadKey();
+    ReadKey();
+    ReadKey();
+    KeyPressedWithin(40);
+    ReplayCheckPoint(CHECK_IN_PLAY, 1, 100, 67890);
+    ReplayCheckPoint(CHECK_LEVEL_END, 1, 130, 4242);
+    ReplayEndMatch();
+    ResetReplay();
+    std::string bytes;
+    if (ReadWholeFile(recording.string(), bytes, 1 << 20) != IO_OK) return false;
+    std::filesystem::remove(recording);
+    return Put(dir / "match", bytes) && Put(dir / "cut-short", bytes.substr(0, bytes.size() - 9)) &&
+           Put(dir / "two-matches", bytes + bytes.substr(bytes.find('M')));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,10 +128,10 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path dir = argv[1];
     std::error_code error;
-    for (const char* sub : {"level", "options", "hiscore"})
+    for (const char* sub : {"level", "options", "hiscore", "replay"})
         std::filesystem::create_directories(dir / sub, error);
-    bool ok =
-        LevelSeeds(dir / "level") && OptionSeeds(dir / "options") && HiScoreSeeds(dir / "hiscore");
+    bool ok = LevelSeeds(dir / "level") && OptionSeeds(dir / "options") &&
+              HiScoreSeeds(dir / "hiscore") && ReplaySeeds(dir / "replay");
     if (!ok) std::perror("fuzz seeds");
     return ok ? 0 : 1;
 }

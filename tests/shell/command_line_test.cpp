@@ -38,6 +38,18 @@ TEST(CommandLine, ArgumentsDecideWhatTheProgramDoes) {
         {{"-"}, USAGE_ERROR, "unexpected argument '-'"},
         {{""}, USAGE_ERROR, "unexpected argument ''"},
         {{"--", "--help"}, USAGE_ERROR, "unexpected argument '--help'"},
+        // The replay options take the next argument as their file, whatever it is.
+        {{"--record", "match.ks3r"}, PLAY, ""},
+        {{"--replay", "match.ks3r", "--cast", "match.cast"}, PLAY, ""},
+        {{"--record", "--help"}, PLAY, ""},
+        {{"--record"}, USAGE_ERROR, "option '--record' needs a file name"},
+        {{"--replay", ""}, USAGE_ERROR, "option '--replay' needs a file name"},
+        {{"--cast", "match.cast"},
+         USAGE_ERROR,
+         "option '--cast' converts a replay: give it with '--replay FILE'"},
+        {{"--record", "a", "--replay", "b"},
+         USAGE_ERROR,
+         "options '--record' and '--replay' cannot be used together"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -48,11 +60,22 @@ TEST(CommandLine, ArgumentsDecideWhatTheProgramDoes) {
     }
 }
 
+TEST(CommandLine, ReplayOptionsKeepTheirFiles) {
+    const CommandLine recording = Parse({"--ascii", "--record", "out.ks3r"});
+    EXPECT_EQ(recording.recordPath, "out.ks3r");
+    EXPECT_TRUE(recording.asciiRendering);
+    const CommandLine cast = Parse({"--cast", "out.cast", "--replay", "in.ks3r"});
+    EXPECT_EQ(cast.action, CommandLineAction::PLAY);
+    EXPECT_EQ(cast.replayPath, "in.ks3r");
+    EXPECT_EQ(cast.castPath, "out.cast");
+    EXPECT_EQ(VersionText(), "kestrion3 " + VersionNumber() + "\n");
+}
+
 TEST(CommandLine, UsageNamesEveryOptionAndVersionIsOneLine) {
     std::string usage = UsageText();
-    EXPECT_EQ(usage.rfind("Usage: kestrion3 [OPTION]\n", 0), 0u) << usage;
-    for (const char* option :
-         {"-h, --help", "--version", "--ascii", "KS3.OPT", "KS3.HIS", "80 columns"})
+    EXPECT_EQ(usage.rfind("Usage: kestrion3 [OPTION]...\n", 0), 0u) << usage;
+    for (const char* option : {"-h, --help", "--version", "--ascii", "--record FILE",
+                               "--replay FILE", "--cast OUT", "KS3.OPT", "KS3.HIS", "80 columns"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_EQ(usage.back(), '\n');
 

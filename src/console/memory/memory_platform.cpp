@@ -202,6 +202,14 @@ uint64_t PlatformMilliseconds() {
     return MemoryPlatform.nowMs;
 }
 
+void PlatformSetTitle(std::string_view title) {
+    MemoryPlatform.title = title;
+}
+
+bool PlatformCaptureOutput(std::string*) {
+    return false;
+}
+
 void PlatformToday(int& day, int& month, int& year) {
     day = MemoryPlatform.day;
     month = MemoryPlatform.month;

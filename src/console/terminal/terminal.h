@@ -68,6 +68,10 @@ struct TerminalState {
     int shellInputFlags = 0;
     int shellInputOwner = 0;
     bool exitHookSet = false;
+    // The title the terminal had is kept on its title stack while the game sets its own.
+    bool titlePushed = false;
+    // No terminal: what would be sent is gathered here (PlatformCaptureOutput).
+    std::string* capture = nullptr;
 };
 
 extern TerminalState Terminal;

@@ -122,16 +122,68 @@ void FirstEntry() {
     Terminal.linuxConsole = ioctl(Terminal.inFd, TIOCLINUX, &shiftState) == 0;
 }
 
+void Capture(const char* bytes, size_t length) {
+    Terminal.capture->append(bytes, length);
+}
+
+// A terminal with none behind it: curses writes to /dev/null and what the platform sends goes to
+// the capture, for an 80 by 50 xterm-256color terminal showing Unicode.
+void CaptureEntry() {
+    setlocale(LC_CTYPE, "C.UTF-8");
+    Terminal.unicodeAvailable = true;
+    setenv("LINES", "50", 1);
+    setenv("COLUMNS", "80", 1);
+    std::FILE* out = std::fopen("/dev/null", "w");
+    std::FILE* in = std::fopen("/dev/null", "r");
+    Terminal.screen =
+        out != nullptr && in != nullptr ? newterm("xterm-256color", out, in) : nullptr;
+    if (Terminal.screen == nullptr) {
+        std::fputs("kestrion3: the terminal description xterm-256color is not installed here.\n",
+                   stderr);
+        std::exit(1);
+    }
+    set_term(Terminal.screen);
+    Terminal.outFd = fileno(out);
+    Terminal.inFd = fileno(in);
+    SetUpColours();
+    SetUpOutput();
+    Terminal.cells.pending.send = Capture;
+}
+
 } // namespace
 
 } // namespace terminal
 
 using namespace terminal;
 
+bool PlatformCaptureOutput(std::string* sink) {
+    Terminal.capture = sink;
+    return true;
+}
+
+void PlatformSetTitle(std::string_view title) {
+    if (!Terminal.active || Terminal.capture != nullptr) return;
+    std::string bytes;
+    if (!Terminal.titlePushed) bytes = "\x1b[22;2t"; // the terminal's own title kept
+    Terminal.titlePushed = true;
+    bytes += "\x1b]2;";
+    for (char c : title)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) bytes.push_back(c);
+    bytes += "\x07";
+    WriteAllToTerminal(bytes.data(), bytes.size());
+}
+
 // ---- The platform -------------------------------------------------------------------------------
 
 void PlatformEnterTextMode() {
     if (Terminal.active) return;
+    if (Terminal.capture != nullptr) {
+        if (Terminal.screen == nullptr) CaptureEntry();
+        SetUpGlyphs(!Console.asciiRendering);
+        Terminal.active = 1;
+        ApplyResize();
+        return;
+    }
     bool first = Terminal.screen == nullptr;
     if (first)
         FirstEntry();
@@ -159,6 +211,17 @@ void PlatformEnterTextMode() {
 
 void PlatformLeaveTextMode() {
     if (!Terminal.active) return;
+    if (Terminal.capture != nullptr) {
+        HandOverToCurses();
+        Terminal.active = 0;
+        endwin();
+        return;
+    }
+    if (Terminal.titlePushed) {
+        static constexpr char POP_TITLE[] = "\x1b[23;2t";
+        WriteAllToTerminal(POP_TITLE, sizeof POP_TITLE - 1);
+        Terminal.titlePushed = false;
+    }
     HandOverToCurses();
     if (!Terminal.hasAlternateScreen) {
         // Nothing to switch back to: leave a blank screen rather than the game's last one.

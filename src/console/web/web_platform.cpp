@@ -323,6 +323,13 @@ uint64_t PlatformMilliseconds() {
     return static_cast<uint64_t>(emscripten_get_now());
 }
 
+// The page plays no replays (their title) and converts none (the capture).
+void PlatformSetTitle(std::string_view) {}
+
+bool PlatformCaptureOutput(std::string*) {
+    return false;
+}
+
 void PlatformToday(int& day, int& month, int& year) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
