@@ -294,7 +294,7 @@ stage_web() {
             return
         fi
     fi
-    node tests/browser/browser_test.mjs build-web/site build/tests/ks3_memory_screen >"$log" 2>&1 ||
+    node tests/console/web/browser_test.mjs build-web/site build/tests/ks3_memory_screen >"$log" 2>&1 ||
         verdict=failed
     local counts
     counts=$(grep -E '^[0-9]+ browser checks' "$log" | tail -1 || true)

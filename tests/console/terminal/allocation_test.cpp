@@ -1,42 +1,9 @@
-// The terminal platform sends a level's screens without allocating memory. Global operator new
-// is replaced in this test program so that the allocations of the test's own thread can be
-// counted while it draws (the thread that plays the terminal allocates as it likes).
+// The terminal platform sends a level's screens without allocating memory: the allocations of
+// the test's own thread are counted while it draws (the thread that plays the terminal allocates
+// as it likes).
+#include "../../support/allocation_count.h"
 #include "console/console.h"
 #include "pty_fixture.h"
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-thread_local bool counting = false;
-thread_local uint64_t allocations = 0;
-
-} // namespace
-
-void* operator new(size_t size) {
-    if (counting) ++allocations;
-    void* p = std::malloc(size != 0 ? size : 1);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-// The deallocations pair with the malloc above.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -57,7 +24,7 @@ void DrawColourfulScreen(int shift) {
 TEST_F(TerminalAllocationTest, ScreensOfEverySizeAreSentWithoutAllocating) {
     Delay(0); // the first screen, blank
     Received();
-    counting = true;
+    allocationCounting = true;
     DrawColourfulScreen(0);
     Delay(0);
     // A few changes, as a tick makes them, then the whole screen again in other colours.
@@ -67,8 +34,8 @@ TEST_F(TerminalAllocationTest, ScreensOfEverySizeAreSentWithoutAllocating) {
     Delay(0);
     DrawColourfulScreen(5);
     Delay(0);
-    counting = false;
-    EXPECT_EQ(allocations, 0u);
+    allocationCounting = false;
+    EXPECT_EQ(allocationCount, 0u);
     // The screens did go out: tens of kilobytes.
     EXPECT_GT(Received().size(), 40000u);
 }

@@ -1,44 +1,11 @@
-// No memory is allocated during a level. Global operator new is replaced in this test program
-// to count the allocations made while a level is played.
+// No memory is allocated during a level: the allocations made while a level is played are
+// counted.
+#include "allocation_count.h"
 #include "arsenal/kinds.h"
 #include "harness.h"
 #include "match/play_level.h"
 #include "world/match_state.h"
 #include "world/options_file.h"
-
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-bool counting = false;
-uint64_t allocations = 0;
-
-} // namespace
-
-void* operator new(size_t size) {
-    if (counting) ++allocations;
-    void* p = std::malloc(size != 0 ? size : 1);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-// The deallocations pair with the malloc above.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 TEST(LevelAllocationTest, AWholeArmedTwoPlayerLevelAllocatesNothing) {
     // Two computer players with full arsenals on Level 10, from the level's set-up to its end
@@ -81,13 +48,13 @@ TEST(LevelAllocationTest, AWholeArmedTwoPlayerLevelAllocatesNothing) {
     int rollEnds = 0; // the roll's last wait, 420 ms
     MemoryPlatform.delayObserver = [&rollEnds](int ms) { rollEnds += ms == 420; };
 
-    allocations = 0;
-    counting = true;
+    allocationCount = 0;
+    allocationCounting = true;
     PlayLevel("Level 10");
-    counting = false;
+    allocationCounting = false;
     MemoryPlatform.delayObserver = nullptr;
 
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(allocationCount, 0u);
     // The level went as described: a long level (over 5 s, so the Esc came during play), many
     // items used, the roll, the quit box answered No.
     EXPECT_GT(Match.level.ticksPlayed, 500u);

@@ -2,7 +2,7 @@
 // headless Chromium through puppeteer-core, reading the screen the game holds through
 // window.ks3Screen().
 //
-//   node tests/browser/browser_test.mjs SITE MEMORY_SCREEN
+//   node tests/console/web/browser_test.mjs SITE MEMORY_SCREEN
 //
 // SITE is the built site, MEMORY_SCREEN the ks3_memory_screen program, which plays the same keys
 // on the memory platform. Each check prints one line; the last line counts them, and the exit
@@ -11,8 +11,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { launchBrowser } from '../../web/browser.mjs';
-import { serveSite } from '../../web/serve.mjs';
+import { launchBrowser } from '../../../web/browser.mjs';
+import { serveSite } from '../../../web/serve.mjs';
 
 const [site, memoryScreenArgument] = process.argv.slice(2);
 if (!site || !memoryScreenArgument) {
