@@ -598,31 +598,30 @@ void RecordKey(uint8_t key, uint64_t waitedMs) {
     if (Replay.buffer.size() >= WRITE_AT_BYTES) WriteOut();
 }
 
-bool PlayAnswer() {
+// The answer of the next key test: "no key" (false) from the run of them under way or a new
+// one, else a record that must carry the tag expected.
+bool PlayKeyTest(char expected, ReplayToken& token) {
     if (Replay.noKeyLeft > 0) {
         --Replay.noKeyLeft;
         return false;
     }
-    const ReplayToken token = NextToken();
+    token = NextToken();
     if (token.tag == 'n') {
         Replay.noKeyLeft = token.a - 1;
         return false;
     }
-    if (token.tag != 'y') Mismatch();
+    if (token.tag != expected) Mismatch();
     return true;
 }
 
+bool PlayAnswer() {
+    ReplayToken token;
+    return PlayKeyTest('y', token);
+}
+
 bool PlayWithin(uint64_t& waitedMs) {
-    if (Replay.noKeyLeft > 0) {
-        --Replay.noKeyLeft;
-        return false;
-    }
-    const ReplayToken token = NextToken();
-    if (token.tag == 'n') {
-        Replay.noKeyLeft = token.a - 1;
-        return false;
-    }
-    if (token.tag != 'w') Mismatch();
+    ReplayToken token;
+    if (!PlayKeyTest('w', token)) return false;
     waitedMs = token.a;
     return true;
 }

@@ -9,6 +9,7 @@
 // The platform is kept in one file for each concern: signals.cpp (signals and giving the terminal
 // back), output.cpp (output of changed cells), keys.cpp (key decoding) and waiting.cpp (waiting for
 // keys and time). This file takes the terminal and gives it back, and keeps the clock.
+#include "console/local_date.h"
 #include "console/terminal/terminal.h"
 
 #include <cctype>
@@ -259,10 +260,5 @@ uint64_t PlatformMilliseconds() {
 }
 
 void PlatformToday(int& day, int& month, int& year) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    day = local.tm_mday;
-    month = local.tm_mon + 1;
-    year = local.tm_year + 1900;
+    LocalDate(day, month, year);
 }

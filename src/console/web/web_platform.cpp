@@ -11,6 +11,7 @@
 #include "console/cell_output.h"
 #include "console/console.h"
 #include "console/files.h"
+#include "console/local_date.h"
 #include "console/mersenne_twister.h"
 #include "console/platform.h"
 #include "console/terminal_model.h"
@@ -331,10 +332,5 @@ bool PlatformCaptureOutput(std::string*) {
 }
 
 void PlatformToday(int& day, int& month, int& year) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    day = local.tm_mday;
-    month = local.tm_mon + 1;
-    year = local.tm_year + 1900;
+    LocalDate(day, month, year);
 }
