@@ -67,6 +67,18 @@ class ReplayTest : public FileTest {
         ResetReplay();
         FileTest::TearDown();
     }
+    // One level of two computers, SPACE answering every key the match waits for.
+    static MatchSettings ComputersLevel() {
+        MatchSettings s = TwoPlayerShopMatch();
+        s.computer = {false, true, true};
+        s.levelCount = 1;
+        MemoryPlatform.idleLimitMs = std::numeric_limits<uint64_t>::max();
+        MemoryPlatform.keyFeeder = [](int& key, bool blocking, uint64_t) {
+            key = KEY_SPACE;
+            return blocking;
+        };
+        return s;
+    }
 
     // Every screen shown while a replay is recorded or played, with the game's time.
     void Watch(std::vector<Shown>& shown) {
@@ -407,14 +419,7 @@ namespace {
 
 // The matches of one run follow one another in the file, each played back on its own.
 TEST_F(ReplayTest, EveryMatchOfARunIsRecordedInTurn) {
-    MatchSettings s = TwoPlayerShopMatch();
-    s.computer = {false, true, true};
-    s.levelCount = 1;
-    MemoryPlatform.idleLimitMs = std::numeric_limits<uint64_t>::max();
-    MemoryPlatform.keyFeeder = [](int& key, bool blocking, uint64_t) {
-        key = KEY_SPACE;
-        return blocking;
-    };
+    MatchSettings s = ComputersLevel();
     std::vector<Shown> recorded[2];
     int match = 0;
     MemoryPlatform.flushObserver = [&] {
@@ -443,14 +448,7 @@ TEST_F(ReplayTest, EveryMatchOfARunIsRecordedInTurn) {
 // A replay that cannot be written costs the match nothing: it is played out, and the failure is
 // shown once after it, not again after the next match.
 TEST_F(ReplayTest, AFailureToWriteIsShownOnceAfterTheMatch) {
-    MatchSettings s = TwoPlayerShopMatch();
-    s.computer = {false, true, true};
-    s.levelCount = 1;
-    MemoryPlatform.idleLimitMs = std::numeric_limits<uint64_t>::max();
-    MemoryPlatform.keyFeeder = [](int& key, bool blocking, uint64_t) {
-        key = KEY_SPACE;
-        return blocking;
-    };
+    MatchSettings s = ComputersLevel();
     std::vector<std::string> boxes;
     MemoryPlatform.flushObserver = [&boxes] {
         if (ScreenText(14, 21, 41) == "Error: the replay could not be written to")

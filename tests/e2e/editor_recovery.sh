@@ -65,18 +65,7 @@ draw() {
 }
 
 start_game_bare
-wait_for "M A D E   B Y" "the main menu"
-keys Down
-wait_for "Press SPACE to enter the level editor" "the help line of LEVEL EDITOR"
-keys Space
-wait_for "F1: new level" "the level manager"
-keys F1
-keys w a l l Enter
-for _ in $(seq 1 200); do
-    [ -s WALL.LVL ] && row 15 | grep -qF "WALL" && break
-    sleep 0.05
-done
-[ -s WALL.LVL ] || fail "WALL.LVL was not written"
+menu_to_new_level wall
 keys F2
 wait_for "Press 'H' for help" "the drawing editor"
 empty=$(md5sum <WALL.LVL)
@@ -86,11 +75,7 @@ draw
 keys C-c
 wait_for "Do you want to save before quitting?" "the quit question after Ctrl-C"
 keys Escape
-for _ in $(seq 1 100); do
-    screen | grep -qF "Do you want to save" || break
-    sleep 0.05
-done
-screen | grep -qF "Do you want to save" && fail "the quit question stays after ESC"
+wait_until "the quit question stays after ESC" not_on_screen "Do you want to save"
 
 # SIGTERM: the drawing goes to WALL.RCV, the level stays as it was saved.
 pid=$(game_pid)
@@ -124,11 +109,7 @@ wait_gone "$pid" "the game still runs after its terminal closed"
 open_editor "Recover unsaved drawing?"
 keys n
 wait_for "Press 'H' for help" "the editor after No"
-for _ in $(seq 1 100); do
-    [ -e WALL.RCV ] || break
-    sleep 0.05
-done
-[ -e WALL.RCV ] && fail "WALL.RCV stays after No"
+wait_until "WALL.RCV stays after No" test ! -e WALL.RCV
 [ "$(cell 41 23)" = " " ] || fail "the declined drawing is shown"
 
 # Saving removes the recovery: drawn, killed, recovered, saved.
@@ -141,11 +122,7 @@ keys y
 wait_for "Press 'H' for help" "the editor after Yes"
 keys s
 wait_for "Level saved!" "the saved box"
-for _ in $(seq 1 100); do
-    [ -e WALL.RCV ] || break
-    sleep 0.05
-done
-[ -e WALL.RCV ] && fail "WALL.RCV stays after the save"
+wait_until "WALL.RCV stays after the save" test ! -e WALL.RCV
 [ "$(md5sum <WALL.LVL)" = "$empty" ] && fail "the recovered drawing was not saved"
 keys Space
 keys Escape

@@ -14,11 +14,7 @@ pane=held
 write_options 0 1 0 1 2 5 5 1000 0 1 0 1 UP DO LE RI RETURN + - E X S F TAB Q A 1 "Level 1 "
 
 start_game_bare
-wait_for "M A D E   B Y" "the main menu"
-keys Space
-wait_for "Start game" "the game options screen"
-keys Space
-wait_for "Press SPACE to start game..." "the start prompt"
+menu_to_start_prompt
 keys Space
 for _ in $(seq 1 200); do
     row 5 | grep -qE '^║ *oooo@ ' && break

@@ -13,20 +13,7 @@ pane=editor
 write_options 0 1 0 1 2 3 5 30 0 1 0 1 UP DO LE RI RETURN + - E X S F TAB Q A 1 "WALL    "
 
 start_game_bare
-wait_for "M A D E   B Y" "the main menu"
-keys Down
-wait_for "Press SPACE to enter the level editor" "the help line of LEVEL EDITOR"
-keys Space
-wait_for "F1: new level" "the level manager"
-keys F1
-keys w a l l Enter
-# The name shows on row 15 while it is typed, too: the file written says the new level is made.
-for _ in $(seq 1 200); do
-    [ -s WALL.LVL ] && row 15 | grep -qF "WALL" && break
-    sleep 0.05
-done
-row 15 | grep -qF "WALL" || fail "the new level is not listed"
-[ -s WALL.LVL ] || fail "WALL.LVL was not written"
+menu_to_new_level wall
 
 keys F2
 wait_for "Press 'H' for help" "the drawing editor"

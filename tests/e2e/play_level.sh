@@ -12,11 +12,7 @@ pane=play
 write_options 0 1 0 1 2 3 5 30 0 1 0 1 UP DO LE RI RETURN + - E X S F TAB Q A 1 "Level 1 "
 
 start_game_bare
-wait_for "M A D E   B Y" "the main menu"
-keys Space
-wait_for "Start game" "the game options screen"
-keys Space
-wait_for "Press SPACE to start game..." "the start prompt"
+menu_to_start_prompt
 
 t pipe-pane -t play -o "cat >> '$work/sent'"
 keys Space

@@ -28,11 +28,7 @@ write_options 0 1 0 1 2 3 5 30 0 1 0 1 UP DO LE RI RETURN + - E X S F TAB Q A 1 
 
 rm -f "$work/exit"
 run_in_pane record "'$game' --record match.ks3r"
-wait_for "M A D E   B Y" "the main menu"
-keys Space
-wait_for "Start game" "the game options screen"
-keys Space
-wait_for "Press SPACE to start game..." "the start prompt"
+menu_to_start_prompt
 keys Space
 sleep 0.6
 keys Up
@@ -80,11 +76,7 @@ for _ in $(seq 1 100); do [ -s "$work/exit" ] && break; sleep 0.1; done
 pane=interrupted
 rm -f "$work/exit"
 run_in_pane interrupted "'$game' --record cut.ks3r"
-wait_for "M A D E   B Y" "the main menu"
-keys Space
-wait_for "Start game" "the game options screen"
-keys Space
-wait_for "Press SPACE to start game..." "the start prompt"
+menu_to_start_prompt
 keys Space
 sleep 0.3
 keys C-c

@@ -74,3 +74,46 @@ start_game_bare() {
     t new-session -d -s "$pane" -x 80 -y 50 -c "$work" \
         "env -i PATH=/usr/bin:/bin HOME='$work' TERM=$term '$game'"
 }
+
+# From the main menu through START GAME and "Start game" to a level's start prompt.
+menu_to_start_prompt() {
+    wait_for "M A D E   B Y" "the main menu"
+    keys Space
+    wait_for "Start game" "the game options screen"
+    keys Space
+    wait_for "Press SPACE to start game..." "the start prompt"
+}
+
+# From the main menu into the level manager, where F1 makes the level named (in lower-case
+# letters); it is listed on row 15 and its file is written.
+menu_to_new_level() { # name
+    local upper
+    upper=$(tr a-z A-Z <<<"$1")
+    wait_for "M A D E   B Y" "the main menu"
+    keys Down
+    wait_for "Press SPACE to enter the level editor" "the help line of LEVEL EDITOR"
+    keys Space
+    wait_for "F1: new level" "the level manager"
+    keys F1
+    # shellcheck disable=SC2046 # one key a letter
+    keys $(sed 's/./& /g' <<<"$1") Enter
+    # The name shows on row 15 while it is typed, too: the file written says the level is made.
+    for _ in $(seq 1 200); do
+        [ -s "$upper.LVL" ] && row 15 | grep -qF "$upper" && break
+        sleep 0.05
+    done
+    row 15 | grep -qF "$upper" || fail "the new level is not listed"
+    [ -s "$upper.LVL" ] || fail "$upper.LVL was not written"
+}
+
+# Waits up to 5 s for a command to succeed, else fails with what.
+wait_until() { # what, command...
+    local what=$1
+    shift
+    for _ in $(seq 1 100); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    fail "$what"
+}
+not_on_screen() { ! screen | grep -qF "$1"; }
