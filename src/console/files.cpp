@@ -121,11 +121,6 @@ bool FileExists(std::string_view name) {
     return ok;
 }
 
-bool DirectoryExists(std::string_view name) {
-    struct stat st {};
-    return !name.empty() && stat(Str(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool NameInUse(std::string_view name) {
     struct stat st {};
     return !name.empty() && lstat(Str(name).c_str(), &st) == 0;

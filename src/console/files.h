@@ -32,7 +32,6 @@ struct FileResult {
 // True when the named file can be opened for reading and the name is not empty. Opening never
 // waits, also for a named pipe.
 bool FileExists(std::string_view name);
-bool DirectoryExists(std::string_view name);
 // True when anything at all is stored under the name (a file, readable or not, a directory, a
 // link, a pipe): such a name is not a missing file.
 bool NameInUse(std::string_view name);
