@@ -18,10 +18,14 @@ int RunProgram() {
     SetTextColor(COLOUR_LIGHT_BLUE);
     AnimateLogo();
     MainMenu();
+    ShutDownScreen();
+    return 0;
+}
+
+void ShutDownScreen() {
     ClearScreen();
     SetTextMode(Console.startupMode);
     SetTextBackground(COLOUR_BLACK);
     SetTextColor(COLOUR_LIGHT_GREY);
     RestoreCursor();
-    return 0;
 }

@@ -3,3 +3,6 @@
 #pragma once
 
 int RunProgram();
+
+// The shut-down: a cleared screen, the text mode and cursor of the start, grey on black.
+void ShutDownScreen();

@@ -5,6 +5,7 @@
 #include "console/platform.h"
 #include "console/replay.h"
 #include "match/replay_points.h"
+#include "shell/program.h"
 #include "world/match_state.h"
 
 #include <cstdio>
@@ -64,10 +65,6 @@ int RunReplay(const std::string& path, const std::string& castPath) {
     // The last screen stays until a key is pressed.
     PlatformSetTitle("Kestrion 3 replay: ended (press a key)");
     ReadKey();
-    ClearScreen();
-    SetTextMode(Console.startupMode);
-    SetTextBackground(COLOUR_BLACK);
-    SetTextColor(COLOUR_LIGHT_GREY);
-    RestoreCursor();
+    ShutDownScreen();
     return 0;
 }
